@@ -1,0 +1,36 @@
+// The file operations the program calls, paths in the ANSI code page.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+
+namespace tv {
+
+inline constexpr DWORD FILE_ATTRIBUTE_READONLY_ = 0x01;
+inline constexpr DWORD FILE_ATTRIBUTE_HIDDEN_ = 0x02;
+inline constexpr DWORD FILE_ATTRIBUTE_SYSTEM_ = 0x04;
+inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY_ = 0x10;
+inline constexpr DWORD FILE_ATTRIBUTE_ARCHIVE_ = 0x20;
+inline constexpr DWORD FILE_ATTRIBUTE_NORMAL_ = 0x80;
+inline constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT_ = 0x400;
+inline constexpr DWORD INVALID_FILE_ATTRIBUTES_ = 0xFFFFFFFFu;
+
+struct DirEntry {
+  std::string name;  // no folder part
+  DWORD attributes = 0;
+};
+
+class Files {
+ public:
+  virtual ~Files() = default;
+  virtual BOOL SetFileAttributesA(const std::string& path, DWORD attributes) = 0;
+  virtual DWORD GetFileAttributesA(const std::string& path) = 0;
+  virtual BOOL DeleteFileA(const std::string& path) = 0;
+  virtual BOOL RemoveDirectoryA(const std::string& path) = 0;
+  // Every entry of a folder but "." and "..", with its attributes; false when the
+  // folder cannot be listed.
+  virtual bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) = 0;
+};
+
+}  // namespace tv

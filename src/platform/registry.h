@@ -1,0 +1,28 @@
+// The registry operations the program calls (advapi32, ANSI forms).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/win_types.h"
+
+namespace tv {
+
+class Registry {
+ public:
+  virtual ~Registry() = default;
+
+  // RegOpenKeyExA: opens an existing key; *result is written only on success.
+  virtual LONG RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired,
+                             RegKey* result) = 0;
+  // RegOpenKeyA: the old form, full access; a missing key is a failure (nothing is created).
+  virtual LONG RegOpenKeyA(RegKey root, const std::string& subKey, RegKey* result) = 0;
+  // RegQueryValueExA: type, data and cbData may each be null, as in Windows.
+  virtual LONG RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type,
+                                std::uint8_t* data, DWORD* cbData) = 0;
+  virtual LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type,
+                              const std::uint8_t* data, DWORD cbData) = 0;
+  virtual LONG RegDeleteValueA(RegKey key, const std::string& valueName) = 0;
+  virtual LONG RegCloseKey(RegKey key) = 0;
+};
+
+}  // namespace tv

@@ -1,0 +1,44 @@
+// A list box: sorted (each line goes to its place by the platform's
+// case-insensitive comparison) or not (lines go where the program puts them).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/control.h"
+
+namespace tv::tk {
+
+class ListBox : public Control {
+ public:
+  ListBox(std::string name, Control* parent, Twips place, bool sorted)
+      : Control(Kind::ListBox, std::move(name), parent, place), sorted_(sorted) {}
+
+  bool sorted() const { return sorted_; }
+  // Adds a line: at its sorted place, or at the end of an unsorted list. Returns its index.
+  int addItem(std::wstring text);
+  // Puts a line at an index (0..count) whatever the style, as a list box does.
+  void insertItem(int index, std::wstring text);
+  void removeItem(int index);
+  void clear();
+  // Counts are plain ints: a list of more than 32,767 lines keeps every line.
+  int listCount() const { return static_cast<int>(items_.size()); }
+  const std::wstring& item(int index) const { return items_.at(static_cast<std::size_t>(index)); }
+  const std::vector<std::wstring>& items() const { return items_; }
+  // The selected line, or -1. Out-of-range values select nothing.
+  int listIndex() const { return listIndex_; }
+  void setListIndex(int index);
+  // Grows with every change of the lines, so a binding can tell whether it is in step.
+  std::uint64_t revision() const { return revision_; }
+
+ private:
+  int sortedPosition(const std::wstring& text) const;
+  void itemsChanged();
+
+  bool sorted_;
+  std::vector<std::wstring> items_;
+  int listIndex_ = -1;
+  std::uint64_t revision_ = 0;
+};
+
+}  // namespace tv::tk

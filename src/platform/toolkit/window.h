@@ -1,0 +1,60 @@
+// The window: owns its controls, its binding and its window-level properties.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/toolkit/binding.h"
+#include "platform/toolkit/control.h"
+#include "platform/toolkit/list_box.h"
+
+namespace tv::tk {
+
+inline constexpr int kPointerDefault = 0;
+inline constexpr int kPointerHourglass = 11;
+
+class Window : public Control {
+ public:
+  using Compare = std::function<int(const std::wstring&, const std::wstring&)>;
+
+  // clientSize: only width and height count.
+  Window(std::string name, Twips clientSize, Compare compareText);
+
+  // Creates a control inside `parent`, behind the ones created there before it,
+  // so a container's children are created front to back.
+  template <class T, class... Args>
+  T& add(Control& parent, std::string name, Twips place, Args&&... args) {
+    auto control = std::make_unique<T>(std::move(name), &parent, place, std::forward<Args>(args)...);
+    T& ref = *control;
+    adopt(std::move(control), parent);
+    return ref;
+  }
+  Control* find(const std::string& name, int index = -1) const;
+  // Every control but the window itself, in creation order.
+  const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+
+  int mousePointer() const { return mousePointer_; }
+  void setMousePointer(int pointer);
+  // One pass of the event pump.
+  void doEvents();
+  Handle hWnd() const;
+
+  Binding* binding() const { return binding_; }
+  void attach(Binding* binding) { binding_ = binding; }
+  const Compare& compareText() const { return compareText_; }
+
+  std::function<void()> onLoad;
+  std::function<void()> onUnload;
+
+ private:
+  void adopt(std::unique_ptr<Control> control, Control& parent);
+
+  std::vector<std::unique_ptr<Control>> controls_;
+  int mousePointer_ = kPointerDefault;
+  Binding* binding_ = nullptr;
+  Compare compareText_;
+};
+
+}  // namespace tv::tk

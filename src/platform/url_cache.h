@@ -1,0 +1,27 @@
+// The Internet cache operations the program calls (wininet, ANSI forms).
+#pragma once
+#include <string>
+
+#include "platform/win_types.h"
+
+namespace tv {
+
+// Entries are written into the caller's buffer in the real 64-bit
+// INTERNET_CACHE_ENTRY_INFOA layout: 112 bytes, the URL pointer at offset 8.
+inline constexpr DWORD kCacheEntryInfoSize = 112;
+inline constexpr DWORD kCacheEntryUrlOffset = 8;
+inline constexpr DWORD COOKIE_CACHE_ENTRY_ = 0x00100000;
+
+class UrlCache {
+ public:
+  virtual ~UrlCache() = default;
+  // Returns 0 on failure (the last error says why: ERROR_INSUFFICIENT_BUFFER with
+  // *cbEntryInfo set to the size needed, or ERROR_NO_MORE_ITEMS).
+  virtual Handle FindFirstUrlCacheEntryA(const char* searchPattern, void* entryInfo, DWORD* cbEntryInfo) = 0;
+  virtual BOOL FindNextUrlCacheEntryA(Handle find, void* entryInfo, DWORD* cbEntryInfo) = 0;
+  virtual BOOL FindCloseUrlCache(Handle find) = 0;
+  virtual BOOL DeleteUrlCacheEntryA(const std::string& url) = 0;
+  virtual DWORD GetLastError() = 0;
+};
+
+}  // namespace tv

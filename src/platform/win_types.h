@@ -1,0 +1,40 @@
+// Windows scalar types as the platform layer passes them, without <windows.h>.
+#pragma once
+#include <cstdint>
+
+namespace tv {
+
+using LONG = std::int32_t;
+using DWORD = std::uint32_t;
+using BOOL = std::int32_t;
+using HRESULT = std::int32_t;
+
+// A handle crosses the layer as its bits. Predefined registry roots keep their
+// 32-bit values (0x80000001...); the real backend sign-extends them as Windows does.
+using Handle = std::uintptr_t;
+using RegKey = Handle;
+
+inline constexpr RegKey HKEY_CURRENT_USER_ = 0x80000001u;
+inline constexpr RegKey HKEY_LOCAL_MACHINE_ = 0x80000002u;
+
+inline constexpr LONG ERROR_SUCCESS_ = 0;
+inline constexpr LONG ERROR_FILE_NOT_FOUND_ = 2;
+inline constexpr LONG ERROR_ACCESS_DENIED_ = 5;
+inline constexpr LONG ERROR_INVALID_HANDLE_ = 6;
+inline constexpr LONG ERROR_INSUFFICIENT_BUFFER_ = 122;
+inline constexpr LONG ERROR_MORE_DATA_ = 234;
+inline constexpr LONG ERROR_NO_MORE_ITEMS_ = 259;
+
+inline constexpr DWORD REG_NONE_ = 0;
+inline constexpr DWORD REG_SZ_ = 1;
+inline constexpr DWORD REG_EXPAND_SZ_ = 2;
+inline constexpr DWORD REG_BINARY_ = 3;
+inline constexpr DWORD REG_DWORD_ = 4;
+inline constexpr DWORD REG_MULTI_SZ_ = 7;
+
+inline constexpr DWORD KEY_QUERY_VALUE_ = 0x0001;
+inline constexpr DWORD KEY_SET_VALUE_ = 0x0002;
+inline constexpr DWORD KEY_READ_ = 0x20019;
+inline constexpr DWORD KEY_ALL_ACCESS_ = 0xF003F;
+
+}  // namespace tv
