@@ -1,0 +1,105 @@
+// Form1: the program's one window, its controls, its module-level state and
+// its public cleaner procedures.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/toolkit/window.h"
+
+namespace tv {
+
+class Form1 {
+ public:
+  explicit Form1(Platform& platform);
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
+
+  tk::Window& window() { return window_; }
+  Platform& platform() { return platform_; }
+
+  // The start-up sequence, run when the window loads, before it is first shown.
+  void load();
+
+  // The cleaners, called by the clean run with no arguments, in its fixed order.
+  void HisTory();
+  void IETemp();
+  void Typed();
+  void Cookies();
+  void Temp();
+  void Recent();
+  void Run();
+  void Searched();
+  void WM();
+  void Paint();
+  void Word();
+  void Zip();
+  void Rar();
+  void nero();
+  void Cover();
+  void VBR();
+
+  // Module-level state shared by the cleaners.
+  std::wstring LastValue;
+  std::int16_t CookieIndex = 0;
+  bool CookiesDone = false;
+  bool CacheDone = false;
+
+  // The controls the program's code works with; every other control of the
+  // window is decoration, found by name through window().find().
+  tk::PictureBox* Pir = nullptr;
+  tk::PictureBox* Piy = nullptr;
+  tk::PictureBox* Pig = nullptr;
+  tk::PictureBox* Picture13 = nullptr;  // Home page
+  tk::PictureBox* Picture4 = nullptr;   // Clean page
+  tk::PictureBox* Picture8 = nullptr;   // About page
+  tk::PictureBox* Picture1 = nullptr;   // Clean page: Windows options
+  tk::PictureBox* Picture2 = nullptr;   // Clean page: Browser options
+  tk::PictureBox* Picture3 = nullptr;   // Clean page: Programs options
+  tk::PictureBox* Pict = nullptr;       // red shield
+  tk::PictureBox* Pict2 = nullptr;      // green shield
+  tk::PictureBox* Pict3 = nullptr;      // amber shield
+  tk::PictureBox* Pictd1 = nullptr;     // empty bin
+  tk::PictureBox* Pictd2 = nullptr;     // full bin
+  tk::CommandButton* Command2 = nullptr;  // quick clean
+  tk::CommandButton* Command3 = nullptr;  // "Update Now"
+  tk::CommandButton* Command4 = nullptr;  // "Close"
+  tk::CheckBox* Che2212ck3 = nullptr;     // start with Windows
+  tk::CheckBox* Check1 = nullptr;         // group "Windows"
+  tk::CheckBox* Check2 = nullptr;         // group "Browser"
+  tk::CheckBox* Check3 = nullptr;         // group "Programs"
+  tk::Label* Label20 = nullptr;           // "view" links
+  tk::Label* Label21 = nullptr;
+  tk::Label* Label22 = nullptr;
+  tk::ListBox* List1 = nullptr;  // the status list
+  tk::ListBox* List2 = nullptr;  // cache entries, never seen
+  tk::ListBox* List3 = nullptr;  // cookie entries, never seen
+  tk::CheckBox* chHis = nullptr;
+  tk::CheckBox* chIETemp = nullptr;
+  tk::CheckBox* chTyped = nullptr;
+  tk::CheckBox* chCook = nullptr;
+  tk::CheckBox* chTemp = nullptr;
+  tk::CheckBox* chRec = nullptr;
+  tk::CheckBox* chRun = nullptr;
+  tk::CheckBox* chSearched = nullptr;
+  tk::CheckBox* chWM = nullptr;
+  tk::CheckBox* chPaint = nullptr;
+  tk::CheckBox* chWord = nullptr;
+  tk::CheckBox* chZip = nullptr;
+  tk::CheckBox* chRar = nullptr;
+  tk::CheckBox* chNero = nullptr;
+  tk::CheckBox* chCover = nullptr;
+  tk::CheckBox* chVB = nullptr;
+
+ private:
+  void describe();        // creates every control (form1_layout.cpp)
+  void wireHandlers();    // connects the controls' events
+  void unloadWindow();    // closing: start-up entry, unload, end
+  void dragWindow();
+  tk::CheckBox& checkBox(const char* name);
+
+  Platform& platform_;
+  tk::Window window_;
+};
+
+}  // namespace tv

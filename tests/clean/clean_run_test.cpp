@@ -1,0 +1,129 @@
+// One press of the quick-clean button.
+#include "clean/clean_options.h"
+#include "clean/clean_run.h"
+#include "tests/app/form1_changes.h"
+#include "tests/app/form1_fixture.h"
+
+namespace tv {
+namespace {
+
+// The seventeen lines of a run with every option ticked, as a Windows sorted
+// list box orders them.
+const std::vector<std::wstring> kAllLinesSorted = {
+    L"->Completed<-",
+    L"->Deleting Cookies",
+    L"->Deleting History",
+    L"->Deleting IE Cache",
+    L"->Deleting Nero Cover Designer Recent Files",
+    L"->Deleting Nero Recent Files",
+    L"->Deleting Paint Recent Files",
+    L"->Deleting Recent Documents",
+    L"->Deleting Searched Files",
+    L"->Deleting Temp Files",
+    L"->Deleting Typed Commands In Run",
+    L"->Deleting Typed urls",
+    L"->Deleting Visual Basic Recent Files",
+    L"->Deleting Win Rar Recent Files",
+    L"->Deleting Win Zip Recent Files",
+    L"->Deleting WM Recent Files",
+    L"->Deleting Word Pad Recent Files",
+};
+
+struct CleanRunTest : Form1Fixture {
+  CleanRunTest() { form.load(); }
+  void press() { screen.click(*form.Command2); }
+  const std::vector<std::wstring>& lines() { return form.List1->items(); }
+};
+
+TEST_F(CleanRunTest, AllOptionsGiveTheirStatusLinesSortedThenTheDoneLook) {
+  press();
+  EXPECT_EQ(lines(), kAllLinesSorted);
+  // The last line is selected, which is not "->Completed<-".
+  EXPECT_EQ(form.List1->listIndex(), 16);
+  EXPECT_EQ(shown({"Picture4", "Piy", "Pir", "Pig", "Pict", "Pict3", "Pict2", "Pictd1", "Pictd2"}),
+            (std::vector<std::string>{"Pig", "Pict2", "Pictd1"}));
+  EXPECT_EQ(window.mousePointer(), tk::kPointerDefault);
+  EXPECT_EQ(screen.pumpCount(), 1);
+}
+
+TEST_F(CleanRunTest, LooksChangeInTheirOrderAroundOnePumpAndTheLines) {
+  ChangeLog log(screen);
+  std::vector<std::string> atPump;
+  screen.post([&] { atPump = log.entries; });
+  press();
+  const std::vector<std::string> busy = {"Picture4 hidden", "Piy shown", "Pir hidden", "Pict hidden", "Pict3 shown",
+                                         "pointer 11"};
+  EXPECT_EQ(atPump, busy) << "the pump runs after the busy look and before any line";
+  std::vector<std::string> expected = busy;
+  for (const char* change : {"pointer 0", "Pictd1 shown", "Pictd2 hidden", "Piy hidden", "Pig shown", "Pict3 hidden",
+                             "Pict2 shown"})
+    expected.push_back(change);
+  EXPECT_EQ(log.entries, expected);
+}
+
+TEST_F(CleanRunTest, ClearsTheLastRunAndWritesOnlyTickedOptions) {
+  press();
+  for (const char* name : {"chHis", "chTemp", "chVB", "chCook"}) box(name).userClick();
+  form.Picture4->setVisible(true);  // a run started from the Clean page
+  press();
+  EXPECT_EQ(lines().size(), 13u);
+  for (const wchar_t* gone : {L"->Deleting History", L"->Deleting Temp Files", L"->Deleting Visual Basic Recent Files",
+                              L"->Deleting Cookies"})
+    EXPECT_EQ(std::count(lines().begin(), lines().end(), gone), 0);
+  EXPECT_FALSE(form.Picture4->visible());
+  EXPECT_TRUE(std::is_sorted(lines().begin(), lines().end(), [&](const auto& a, const auto& b) {
+    return text.CompareIgnoreCase(a, b) < 0;
+  }));
+}
+
+TEST_F(CleanRunTest, NothingTickedLeavesOnlyTheCompletedLineAndTheDoneLook) {
+  for (const CleanOption& option : kCleanOptions) box(option.box).userClick();
+  ASSERT_TRUE(form.Command2->enabled());
+  press();
+  EXPECT_EQ(lines(), std::vector<std::wstring>{L"->Completed<-"});
+  EXPECT_EQ(form.List1->listIndex(), 0);
+  EXPECT_TRUE(form.Pig->visible());
+  EXPECT_TRUE(form.Check1->value() == 1 && form.Check2->value() == 1 && form.Check3->value() == 1);
+}
+
+// The driver itself, with cleaners that record when they run and what the list shows then.
+TEST_F(CleanRunTest, CallsEachTickedCleanerAfterItsStatusLineInRunOrder) {
+  std::vector<std::string> calls;
+  std::vector<RunStep> steps;
+  for (const CleanOption& option : kCleanOptions)
+    steps.push_back({&box(option.box), option.status, [&, option] {
+                       const auto& now = lines();
+                       EXPECT_NE(std::find(now.begin(), now.end(), option.status), now.end());
+                       EXPECT_TRUE(form.Piy->visible());
+                       EXPECT_EQ(window.mousePointer(), tk::kPointerHourglass);
+                       calls.push_back(option.cleaner);
+                     }});
+  box("chPaint").userClick();
+  runClean(window, steps);
+  EXPECT_EQ(calls, (std::vector<std::string>{"HisTory", "IETemp", "Typed", "Cookies", "Temp", "Recent", "Run",
+                                             "Searched", "WM", "Word", "Zip", "Rar", "nero", "Cover", "VBR"}));
+}
+
+TEST_F(CleanRunTest, APressWaitingAtThePumpRunsWholeInsideTheFirstRun) {
+  std::vector<std::string> events;
+  std::vector<RunStep> steps;
+  int run = 0;
+  for (const CleanOption& option : kCleanOptions)
+    steps.push_back({&box(option.box), option.status,
+                     [&, option] { events.push_back(std::to_string(run) + option.cleaner); }});
+  form.Command2->onClick = [&] {
+    ++run;
+    runClean(window, steps);
+  };
+  screen.post([&] { screen.click(*form.Command2); });
+  press();
+  ASSERT_EQ(events.size(), 32u);
+  EXPECT_EQ(events.front(), "2HisTory") << "the waiting press runs first, inside the first run's pump";
+  EXPECT_EQ(events[15], "2VBR");
+  EXPECT_EQ(events[16], "2HisTory") << "then the first run goes on, still counted as run 2";
+  EXPECT_EQ(lines(), kAllLinesSorted) << "the first run cleared the second run's lines";
+  EXPECT_EQ(screen.pumpCount(), 2);
+}
+
+}  // namespace
+}  // namespace tv

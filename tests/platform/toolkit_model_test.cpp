@@ -1,0 +1,120 @@
+// The window model's event rules, which the window logic relies on.
+#include <gtest/gtest.h>
+
+#include <cwctype>
+#include <string>
+#include <vector>
+
+#include "platform/standin/headless_binding.h"
+#include "platform/toolkit/hit_test.h"
+#include "platform/toolkit/window.h"
+
+namespace tv::tk {
+namespace {
+
+int plainIgnoreCase(const std::wstring& a, const std::wstring& b) {
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const auto x = std::towlower(a[i]), y = std::towlower(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+struct ModelTest : ::testing::Test {
+  Window window{"Form1", {0, 0, 9630, 6930}, plainIgnoreCase};
+};
+
+TEST_F(ModelTest, CheckBoxRunsItsHandlerOnEveryChangeButNotOnTheSameValue) {
+  auto& box = window.add<CheckBox>(window, "chHis", Twips{0, 0, 100, 100});
+  std::vector<int> seen;
+  box.onClick = [&] { seen.push_back(box.value()); };
+  box.setValue(1);  // from the program
+  box.setValue(1);  // no change: no handler
+  box.userClick();  // from the user
+  box.userClick();
+  EXPECT_EQ(seen, (std::vector<int>{1, 0, 1}));
+}
+
+TEST_F(ModelTest, SortedListPlacesEachLineAndKeepsTheSelectionOnItsLine) {
+  auto& list = window.add<ListBox>(window, "List1", Twips{}, true);
+  for (const wchar_t* line : {L"b", L"D", L"a", L"c"}) list.addItem(line);
+  EXPECT_EQ(list.items(), (std::vector<std::wstring>{L"a", L"b", L"c", L"D"}));
+  list.setListIndex(1);  // "b"
+  EXPECT_EQ(list.addItem(L"A0"), 1);
+  EXPECT_EQ(list.item(list.listIndex()), L"b");
+  list.removeItem(0);
+  EXPECT_EQ(list.item(list.listIndex()), L"b");
+  list.setListIndex(99);
+  EXPECT_EQ(list.listIndex(), -1);
+  list.clear();
+  EXPECT_EQ(list.listCount(), 0);
+}
+
+TEST_F(ModelTest, EqualLinesGoInFrontOfTheOneTheSearchMeets) {
+  auto& list = window.add<ListBox>(window, "List1", Twips{}, true);
+  list.addItem(L"x");
+  list.addItem(L"X");  // equal but for case: goes in front of "x", as a Windows list box puts it
+  EXPECT_EQ(list.items(), (std::vector<std::wstring>{L"X", L"x"}));
+}
+
+TEST_F(ModelTest, UnsortedListAddsAtTheEndAndInsertsAtAPosition) {
+  auto& list = window.add<ListBox>(window, "List2", Twips{}, false);
+  list.addItem(L"b");
+  list.addItem(L"a");
+  list.insertItem(1, L"Removed");
+  list.insertItem(-5, L"end");  // an index outside the list appends
+  EXPECT_EQ(list.items(), (std::vector<std::wstring>{L"b", L"Removed", L"a", L"end"}));
+}
+
+TEST_F(ModelTest, ListCountsPastTheSixteenBitLimit) {
+  auto& list = window.add<ListBox>(window, "List1", Twips{}, false);
+  for (int i = 0; i < 40000; ++i) list.addItem(L"-->x");
+  list.setListIndex(list.listCount() - 1);
+  EXPECT_EQ(list.listCount(), 40000);
+  EXPECT_EQ(list.listIndex(), 39999);
+}
+
+TEST_F(ModelTest, HitTestPrefersWindowedControlsAndSkipsHiddenOnes) {
+  auto& page = window.add<PictureBox>(window, "Page", Twips{100, 100, 1000, 1000});
+  auto& label = window.add<Label>(window, "Label", Twips{0, 0, 500, 500});
+  auto& panel = window.add<PictureBox>(page, "Panel", Twips{0, 0, 200, 200});
+  int x = 0, y = 0;
+  EXPECT_EQ(&hitTest(window, 150, 150, &x, &y), &panel) << "a page's child is above a label of the window";
+  EXPECT_EQ(x, 50);
+  EXPECT_EQ(&hitTest(window, 50, 50, &x, &y), &label);
+  EXPECT_EQ(&hitTest(window, 2000, 50, &x, &y), &window);
+  page.setVisible(false);
+  EXPECT_EQ(&hitTest(window, 150, 150, &x, &y), &label);
+}
+
+TEST_F(ModelTest, HeadlessClicksReachOnlyShownAndEnabledControls) {
+  HeadlessBinding screen(window);
+  auto& page = window.add<PictureBox>(window, "Page", Twips{0, 0, 100, 100});
+  auto& button = window.add<CommandButton>(page, "Command2", Twips{});
+  int clicks = 0;
+  button.onClick = [&] { ++clicks; };
+  screen.click(button);
+  button.setEnabled(false);
+  screen.click(button);
+  button.setEnabled(true);
+  page.setVisible(false);
+  screen.click(button);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ModelTest, APumpRunsOnlyTheEventsAlreadyWaiting) {
+  HeadlessBinding screen(window);
+  std::vector<int> order;
+  screen.post([&] {
+    order.push_back(1);
+    screen.post([&] { order.push_back(3); });
+  });
+  screen.post([&] { order.push_back(2); });
+  window.doEvents();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  window.doEvents();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace tv::tk
