@@ -1,0 +1,43 @@
+# Shared by the scripts: where things are, what the machine needs, and Wine prefixes.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+export WINEDEBUG=-all
+
+# Debian packages the build, the tests and the demo need.
+packages=(cmake make g++ googletest g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth imagemagick x11-utils xdotool)
+
+ensure_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+  fi
+}
+
+# A fresh Wine prefix is a fresh Windows user. Created once (wineboot -i takes
+# several seconds); the Mono and Gecko installers are skipped.
+ensure_wineprefix() {
+  local prefix=$1
+  if [ ! -f "$prefix/system.reg" ]; then
+    mkdir -p "$prefix"
+    WINEPREFIX=$prefix WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
+    WINEPREFIX=$prefix wineserver -w
+  fi
+}
+
+# Without a window manager (Xvfb) Wine draws the window frame itself.
+wine_draws_frames() {
+  local prefix=$1
+  WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  WINEPREFIX=$prefix wineserver -w
+}
+
+build_preset() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j2 ${2:+--target $2}
+}

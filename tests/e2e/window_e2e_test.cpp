@@ -1,0 +1,150 @@
+// The whole program under a real window manager, driven from another process.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "tests/e2e/running_program.h"
+
+namespace e2e {
+namespace {
+
+const std::vector<std::wstring> kAllLinesSorted = {
+    L"->Completed<-",
+    L"->Deleting Cookies",
+    L"->Deleting History",
+    L"->Deleting IE Cache",
+    L"->Deleting Nero Cover Designer Recent Files",
+    L"->Deleting Nero Recent Files",
+    L"->Deleting Paint Recent Files",
+    L"->Deleting Recent Documents",
+    L"->Deleting Searched Files",
+    L"->Deleting Temp Files",
+    L"->Deleting Typed Commands In Run",
+    L"->Deleting Typed urls",
+    L"->Deleting Visual Basic Recent Files",
+    L"->Deleting Win Rar Recent Files",
+    L"->Deleting Win Zip Recent Files",
+    L"->Deleting WM Recent Files",
+    L"->Deleting Word Pad Recent Files",
+};
+
+std::wstring caption(HWND hwnd) {
+  wchar_t text[256] = {};
+  GetWindowTextW(hwnd, text, 256);
+  return text;
+}
+
+TEST(WindowE2E, OpensCentredWithItsCaptionSizeAndIdleHomePage) {
+  RunningProgram program;
+  EXPECT_EQ(caption(program.window()), L"Tolvane V8.0.9");
+  RECT client{};
+  GetClientRect(program.window(), &client);
+  EXPECT_EQ(client.right - client.left, 642);
+  EXPECT_EQ(client.bottom - client.top, 462);
+
+  RECT frame{}, work{};
+  GetWindowRect(program.window(), &frame);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_LE(std::abs((frame.left + frame.right) - (work.left + work.right)), 2);
+  EXPECT_LE(std::abs((frame.top + frame.bottom) - (work.top + work.bottom)), 2);
+  const LONG style = GetWindowLongW(program.window(), GWL_STYLE);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+  EXPECT_FALSE(style & WS_THICKFRAME);
+
+  for (const wchar_t* box : {L"Check1", L"Check2", L"Check3", L"chHis", L"chIETemp", L"chTyped", L"chCook", L"chTemp",
+                             L"chRec", L"chRun", L"chSearched", L"chWM", L"chPaint", L"chWord", L"chZip", L"chRar",
+                             L"chNero", L"chCover", L"chVB", L"Che2212ck3"})
+    EXPECT_TRUE(program.checked(box)) << box;
+  EXPECT_TRUE(program.enabled(L"Command2"));
+  EXPECT_FALSE(program.visible(L"Picture4"));
+  EXPECT_FALSE(program.visible(L"Picture8"));
+  EXPECT_TRUE(program.visible(L"Pir"));
+  EXPECT_TRUE(program.listLines(L"List1").empty());
+  EXPECT_EQ(std::wstring(caption(program.control(L"Command2"))), L"Scourby");
+}
+
+TEST(WindowE2E, QuickCleanFillsTheStatusListSortedAndShowsTheDoneLook) {
+  RunningProgram program;
+  program.press(L"Command2");
+  EXPECT_EQ(program.listLines(L"List1"), kAllLinesSorted);
+  EXPECT_EQ(program.listSelection(L"List1"), 16);
+  for (const wchar_t* shown : {L"Pig", L"Pict2", L"Pictd1"}) EXPECT_TRUE(program.visible(shown)) << shown;
+  for (const wchar_t* hidden : {L"Pir", L"Piy", L"Pict", L"Pict3", L"Pictd2", L"Picture4"})
+    EXPECT_FALSE(program.visible(hidden)) << hidden;
+
+  // A second run replaces the lines of the first.
+  program.press(L"chHis");
+  program.press(L"Command2");
+  auto lines = program.listLines(L"List1");
+  EXPECT_EQ(lines.size(), 16u);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), L"->Deleting History"), 0);
+}
+
+TEST(WindowE2E, UntickingAGroupDisablesTheButtonAndViewLinksOpenTheirPanel) {
+  RunningProgram program;
+  program.press(L"Check1");
+  EXPECT_FALSE(program.enabled(L"Command2"));
+  EXPECT_TRUE(program.checked(L"Check2"));
+  EXPECT_TRUE(program.checked(L"Check3"));
+  EXPECT_FALSE(program.checked(L"chTemp"));
+  EXPECT_TRUE(program.checked(L"chHis"));
+
+  // "view" beside "Browser": Label21 at 1440, 1920 on the side panel.
+  program.clickAt(L"Picture5", 1500, 2000);
+  EXPECT_TRUE(program.visible(L"Picture4"));
+  EXPECT_TRUE(program.visible(L"Picture2"));
+  EXPECT_FALSE(program.visible(L"Picture1"));
+  EXPECT_FALSE(program.visible(L"Picture3"));
+  program.press(L"Check1");
+  EXPECT_TRUE(program.enabled(L"Command2"));
+}
+
+TEST(WindowE2E, ClosingWithTheStartupBoxTickedWritesTheQuotedProgramPath) {
+  setStartupEntry(L"\"C:\\somewhere\\old.exe\"");
+  std::wstring expected;
+  {
+    RunningProgram program;
+    expected = L"\"" + program.imagePath() + L"\"";
+    ASSERT_TRUE(program.closeAndWait());
+  }
+  std::wstring data;
+  ASSERT_TRUE(startupEntry(&data));
+  EXPECT_EQ(data, expected);
+  EXPECT_NE(expected, L"\"\"");
+}
+
+TEST(WindowE2E, ClosingWithTheStartupBoxUntickedRemovesTheEntry) {
+  for (bool present : {true, false}) {
+    SCOPED_TRACE(present ? "entry present" : "no entry");
+    if (present)
+      setStartupEntry(L"\"C:\\somewhere\\old.exe\"");
+    else
+      removeStartupEntry();
+    RunningProgram program;
+    program.press(L"Che2212ck3");
+    ASSERT_FALSE(program.checked(L"Che2212ck3"));
+    ASSERT_TRUE(program.closeAndWait());
+    std::wstring data;
+    EXPECT_FALSE(startupEntry(&data));
+  }
+}
+
+TEST(WindowE2E, CloseButtonEndsTheProgramAndLeavesTheRunKeyAsItWas) {
+  for (bool ticked : {true, false}) {
+    SCOPED_TRACE(ticked ? "box ticked" : "box unticked");
+    setStartupEntry(L"marker");
+    RunningProgram program;
+    if (!ticked) program.press(L"Che2212ck3");
+    PostMessageW(program.control(L"Command4"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(program.waitForExit());
+    std::wstring data;
+    ASSERT_TRUE(startupEntry(&data));
+    EXPECT_EQ(data, L"marker");
+  }
+  removeStartupEntry();
+}
+
+}  // namespace
+}  // namespace e2e
