@@ -1,0 +1,121 @@
+// Shows a tk::Window on the Windows desktop: one top-level window, one child
+// window per windowed control (standard BUTTON and LISTBOX classes, a panel
+// class for pictures and frames), labels and pictures painted by their
+// container. Model and screen are kept in step both ways.
+//
+// Other programs find the controls by their control ID (100 + the control's
+// position in Window::controls()) and by a window property named
+// "tolvane:" + the control's full name ("tolvane:imgSMP(3)"); the top-level
+// window carries "tolvane:" + the window's name.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/toolkit/binding.h"
+#include "platform/toolkit/window.h"
+#include "platform/win32/art_painter.h"
+#include "platform/win32/win32_gdi.h"
+
+namespace tv {
+
+class Win32Binding : public tk::Binding {
+ public:
+  static constexpr int kFirstControlId = 100;
+  static constexpr const wchar_t* kFormClass = L"TolvaneForm";
+  static constexpr const wchar_t* kPanelClass = L"TolvanePanel";
+  static constexpr const wchar_t* kNamePrefix = L"tolvane:";
+
+  // Creates every window, hidden, and attaches itself to the model.
+  Win32Binding(tk::Window& window, HINSTANCE instance);
+  ~Win32Binding() override;
+  Win32Binding(const Win32Binding&) = delete;
+  Win32Binding& operator=(const Win32Binding&) = delete;
+
+  void changed(tk::Control& control, tk::Prop prop) override;
+  void pumpEvents() override;
+  Handle handleOf(const tk::Control& control) override;
+
+  tk::Window& window() { return window_; }
+  HWND hwnd() const { return hwnd_; }
+  // Shows the window (centred on the work area since its creation).
+  void show();
+  // Brings every list window in step with its model (done after each event).
+  void syncLists();
+  // The keyboard handling of a dialog (Tab between controls, Space on a button)
+  // for the message loop; true when the message was handled.
+  bool translateDialogKey(MSG& message);
+  // Closes the window: runs the model's unload handling once, then destroys
+  // the window. Closing from the title bar comes here too.
+  void unload();
+  bool unloading() const { return unloading_; }
+  // Whether destroying the window ends the thread's message loop.
+  void setQuitOnDestroy(bool quit) { quitOnDestroy_ = quit; }
+
+ private:
+  struct Bound {
+    tk::Control* control = nullptr;
+    HWND hwnd = nullptr;           // 0 for a windowless control
+    std::uint64_t listRevision = 0;  // list lines last sent to the window
+    int listIndex = -1;            // selection last sent to the window
+    bool listSent = false;
+  };
+
+  static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static void registerClasses(HINSTANCE instance);
+  LRESULT handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // Runs a model event handler, then shows its list changes.
+  void dispatch(const std::function<void()>& handler);
+
+  // win32_controls.cpp
+  void createWindows();
+  HWND createChild(Bound& bound, HWND parent, int id);
+  void nameWindow(HWND hwnd, const tk::Control& control);
+  void applyZOrder(const tk::Control& container);
+  void createToolTips();
+  void syncToolTip(const tk::Control& control);
+  RECT pixelRect(const tk::Control& control) const;
+
+  // win32_paint.cpp
+  // Paints `area` of a container's client area on `dc`.
+  void paintContainer(HWND hwnd, HDC dc, const RECT& area, tk::Control& container);
+  void paintWindowless(HDC dc, const tk::Control& control);
+  // The place of a windowless control in its container's pixels; a label
+  // without a size takes the size of its text.
+  RECT windowlessRect(const tk::Control& control) const;
+  void invalidate(const tk::Control& control);
+  HBRUSH controlColors(HDC dc, HWND child);
+  void applyCursor();
+
+  // win32_mouse.cpp
+  void mouseMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam, LPARAM lParam);
+  tk::Control& controlAt(tk::Control& container, POINT point) const;
+
+  // win32_list_sync.cpp
+  void syncList(Bound& bound);
+
+  Bound* boundOf(const tk::Control& control);
+  const Bound* boundOf(const tk::Control& control) const;
+  tk::Control* controlOf(HWND hwnd) const;
+  HWND containerHwnd(const tk::Control& control) const;
+
+  tk::Window& window_;
+  HINSTANCE instance_;
+  HWND hwnd_ = nullptr;
+  HWND toolTip_ = nullptr;
+  std::vector<Bound> bound_;  // by position in window_.controls()
+  std::unordered_map<const tk::Control*, std::size_t> index_;
+  std::unordered_map<HWND, tk::Control*> byHwnd_;
+  mutable GdiCache gdi_;  // fonts are also needed to measure labels
+  ArtPainter art_;
+  tk::Control* pressed_ = nullptr;  // where the left button went down
+  bool listsDirty_ = false;
+  bool unloading_ = false;
+  bool quitOnDestroy_ = false;
+};
+
+}  // namespace tv

@@ -1,0 +1,50 @@
+// List boxes follow their model in one step per event, not line by line: a
+// clean run adds up to 100,000 lines while it holds the thread, and a visible
+// sorted LISTBOX that redraws and selects at every line is many times slower.
+// The model already holds the lines in the list's order (it sorts with the
+// same comparison as the LISTBOX), so they are appended as they stand.
+#include "platform/win32/win32_binding.h"
+
+namespace tv {
+
+void Win32Binding::syncLists() {
+  if (!listsDirty_ || hwnd_ == nullptr) return;
+  listsDirty_ = false;
+  for (Bound& bound : bound_)
+    if (bound.hwnd != nullptr) syncList(bound);
+}
+
+void Win32Binding::syncList(Bound& bound) {
+  const auto* list = dynamic_cast<const tk::ListBox*>(bound.control);
+  if (list == nullptr) return;
+  HWND hwnd = bound.hwnd;
+  if (bound.listSent && bound.listRevision == list->revision()) {
+    if (bound.listIndex != list->listIndex()) {
+      SendMessageW(hwnd, LB_SETCURSEL, static_cast<WPARAM>(list->listIndex()), 0);
+      bound.listIndex = list->listIndex();
+    }
+    return;
+  }
+  // A hidden list draws nothing anyway, and the default handling of
+  // WM_SETREDRAW TRUE would mark it visible: it is left alone.
+  const bool drawn = (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (drawn) SendMessageW(hwnd, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(hwnd, LB_RESETCONTENT, 0, 0);
+  const auto& items = list->items();
+  std::size_t bytes = 0;
+  for (const std::wstring& item : items) bytes += (item.size() + 1) * sizeof(wchar_t);
+  SendMessageW(hwnd, LB_INITSTORAGE, items.size(), static_cast<LPARAM>(bytes));
+  // Index -1 appends, even in a sorted list.
+  for (const std::wstring& item : items)
+    SendMessageW(hwnd, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.c_str()));
+  SendMessageW(hwnd, LB_SETCURSEL, static_cast<WPARAM>(list->listIndex()), 0);
+  if (drawn) {
+    SendMessageW(hwnd, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(hwnd, nullptr, TRUE);
+  }
+  bound.listSent = true;
+  bound.listRevision = list->revision();
+  bound.listIndex = list->listIndex();
+}
+
+}  // namespace tv
