@@ -1,0 +1,68 @@
+// The status list under a large clean run: adding 100,000 lines to the sorted
+// list model of a window with no binding, each followed by selecting the last
+// line as the program does, against inserting the same lines into a plain
+// sorted std::vector with the same comparison. The comparison is the platform's:
+// the system's on Windows, the stand-in's elsewhere.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/window.h"
+#include "status_lines.h"
+
+#ifdef _WIN32
+#include "platform/win32/text_win32.h"
+using PlatformText = tv::Win32Text;
+#else
+#include "platform/standin/text_standin.h"
+using PlatformText = tv::StandinText;
+#endif
+
+namespace {
+
+constexpr int kLines = 100000;
+
+template <class F>
+double secondsFor(F&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main() {
+  const std::vector<std::wstring> lines = tv::bench::statusLines(kLines);
+  PlatformText text;
+  auto compare = [&text](const std::wstring& a, const std::wstring& b) { return text.CompareIgnoreCase(a, b); };
+
+  std::size_t listed = 0;
+  const double listSeconds = secondsFor([&] {
+    tv::tk::Window window{"Form1", {0, 0, 9630, 6930}, compare};
+    auto& list = window.add<tv::tk::ListBox>(window, "List1", tv::tk::Twips{240, 3240, 5475, 1395}, true);
+    for (const std::wstring& line : lines) {
+      list.addItem(line);
+      list.setListIndex(list.listCount() - 1);
+    }
+    listed = list.items().size();
+  });
+
+  std::size_t referenced = 0;
+  const double referenceSeconds = secondsFor([&] {
+    std::vector<std::wstring> sorted;
+    for (const std::wstring& line : lines) {
+      const auto at = std::upper_bound(sorted.begin(), sorted.end(), line,
+                                       [&](const std::wstring& a, const std::wstring& b) { return compare(a, b) < 0; });
+      sorted.insert(at, line);
+    }
+    referenced = sorted.size();
+  });
+
+  std::printf("status list, headless: %zu lines %.2f s; sorted std::vector reference %.2f s; ratio %.2f"
+              " (target <= 2)\n",
+              listed, listSeconds, referenceSeconds, listSeconds / referenceSeconds);
+  if (referenced != listed) std::printf("the reference holds %zu lines\n", referenced);
+  return 0;
+}
