@@ -15,7 +15,7 @@
 
 namespace tv {
 
-struct Form1Fixture : ::testing::Test {
+struct Form1Program {
   StandinRegistry registry;
   StandinText text;
   RecordingShell shell;
@@ -26,7 +26,7 @@ struct Form1Fixture : ::testing::Test {
   tk::Window& window = form.window();
   HeadlessBinding screen{window};
 
-  Form1Fixture() { app.open(window); }
+  Form1Program() { app.open(window); }
 
   tk::Control& control(const std::string& name, int index = -1) {
     tk::Control* found = window.find(name, index);
@@ -42,5 +42,7 @@ struct Form1Fixture : ::testing::Test {
     return result;
   }
 };
+
+struct Form1Fixture : ::testing::Test, Form1Program {};
 
 }  // namespace tv

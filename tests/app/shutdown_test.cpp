@@ -7,14 +7,16 @@ namespace {
 
 constexpr const char* kRunKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-struct ShutdownTest : Form1Fixture {
-  ShutdownTest() {
+struct ShutdownProgram : Form1Program {
+  ShutdownProgram() {
     registry.createKey(HKEY_CURRENT_USER_, kRunKey);
     form.load();
   }
   std::optional<std::string> entry() { return registry.stringValue(HKEY_CURRENT_USER_, kRunKey, "Tolvane"); }
   void close() { app.unload(window); }
 };
+
+struct ShutdownTest : ::testing::Test, ShutdownProgram {};
 
 TEST_F(ShutdownTest, TickedBoxWritesTheQuotedProgramPathOverAnOldEntry) {
   const struct {
@@ -48,22 +50,22 @@ TEST_F(ShutdownTest, UntickedBoxRemovesTheEntryAndLeavesOtherValues) {
 TEST_F(ShutdownTest, ClosingUnloadsTheWindowAndEndsOnceEvenWhenNothingCanBeWritten) {
   const struct {
     const char* what;
-    std::function<void(ShutdownTest&)> arrange;
+    std::function<void(ShutdownProgram&)> arrange;
   } cases[] = {
-      {"ticked", [](ShutdownTest&) {}},
-      {"unticked, no entry", [](ShutdownTest& t) { t.form.Che2212ck3->setValue(0); }},
-      {"no Run key", [](ShutdownTest& t) { t.registry.deleteKey(HKEY_CURRENT_USER_, kRunKey); }},
+      {"ticked", [](ShutdownProgram&) {}},
+      {"unticked, no entry", [](ShutdownProgram& t) { t.form.Che2212ck3->setValue(0); }},
+      {"no Run key", [](ShutdownProgram& t) { t.registry.deleteKey(HKEY_CURRENT_USER_, kRunKey); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ShutdownTest t;
+    ShutdownProgram t;
     c.arrange(t);
     t.close();
     EXPECT_EQ(t.app.formCount(), 0);
     EXPECT_EQ(t.app.endCount(), 1);
     EXPECT_EQ(t.registry.openKeyCount(), 0);
   }
-  ShutdownTest noKey;
+  ShutdownProgram noKey;
   noKey.registry.deleteKey(HKEY_CURRENT_USER_, kRunKey);
   noKey.close();
   EXPECT_FALSE(noKey.registry.keyExists(HKEY_CURRENT_USER_, kRunKey)) << "the Run key is never created";

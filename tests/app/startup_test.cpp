@@ -8,9 +8,10 @@ namespace {
 using StartupTest = Form1Fixture;
 
 TEST_F(StartupTest, DescribedWithEveryBoxUntickedButTheStartupBox) {
-  for (const auto& c : window.controls())
-    if (c->kind() == tk::Kind::CheckBox)
-      EXPECT_EQ(static_cast<tk::CheckBox&>(*c).value(), c->name() == "Che2212ck3" ? 1 : 0) << c->name();
+  for (const auto& c : window.controls()) {
+    if (c->kind() != tk::Kind::CheckBox) continue;
+    EXPECT_EQ(static_cast<tk::CheckBox&>(*c).value(), c->name() == "Che2212ck3" ? 1 : 0) << c->name();
+  }
 }
 
 TEST_F(StartupTest, TicksTheGroupBoxesFirstSoTheirHandlersTickTheMembers) {

@@ -32,7 +32,7 @@ const std::vector<std::wstring> kAllLinesSorted = {
 struct CleanRunTest : Form1Fixture {
   CleanRunTest() { form.load(); }
   void press() { screen.click(*form.Command2); }
-  const std::vector<std::wstring>& lines() { return form.List1->items(); }
+  std::vector<std::wstring> lines() { return form.List1->items(); }
 };
 
 TEST_F(CleanRunTest, AllOptionsGiveTheirStatusLinesSortedThenTheDoneLook) {
@@ -46,19 +46,39 @@ TEST_F(CleanRunTest, AllOptionsGiveTheirStatusLinesSortedThenTheDoneLook) {
   EXPECT_EQ(screen.pumpCount(), 1);
 }
 
-TEST_F(CleanRunTest, LooksChangeInTheirOrderAroundOnePumpAndTheLines) {
-  ChangeLog log(screen);
-  std::vector<std::string> atPump;
-  screen.post([&] { atPump = log.entries; });
-  press();
-  const std::vector<std::string> busy = {"Picture4 hidden", "Piy shown", "Pir hidden", "Pict hidden", "Pict3 shown",
-                                         "pointer 11"};
-  EXPECT_EQ(atPump, busy) << "the pump runs after the busy look and before any line";
-  std::vector<std::string> expected = busy;
-  for (const char* change : {"pointer 0", "Pictd1 shown", "Pictd2 hidden", "Piy hidden", "Pig shown", "Pict3 hidden",
-                             "Pict2 shown"})
-    expected.push_back(change);
-  EXPECT_EQ(log.entries, expected);
+TEST_F(CleanRunTest, LooksChangeInTheirOrderAroundOnePump) {
+  // Only real changes are seen: from idle, then from done with the Clean page shown.
+  const struct {
+    const char* from;
+    bool cleanPageShown;
+    std::vector<std::string> busy;
+    std::vector<std::string> done;
+  } runs[] = {
+      {"idle", false,
+       {"Pir hidden", "Pig hidden", "Pict hidden", "Pict3 shown", "pointer 11"},
+       {"pointer 0", "Pictd1 shown", "Pictd2 hidden", "Piy hidden", "Pig shown", "Pict3 hidden", "Pict2 shown"}},
+      {"done, Clean page shown", true,
+       {"Picture4 hidden", "Piy shown", "Pig hidden", "Pict3 shown", "Pict2 hidden", "pointer 11"},
+       {"pointer 0", "Piy hidden", "Pig shown", "Pict3 hidden", "Pict2 shown"}},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.from);
+    form.Picture4->setVisible(run.cleanPageShown);
+    ChangeLog log(screen);
+    std::vector<std::string> atPump;
+    const size_t linesBefore = lines().size();
+    size_t linesAtPump = 99;
+    screen.post([&] {
+      atPump = log.entries;
+      linesAtPump = lines().size();
+    });
+    press();
+    EXPECT_EQ(atPump, run.busy) << "the pump runs after the busy look";
+    EXPECT_EQ(linesAtPump, linesBefore) << "and before the list is cleared";
+    std::vector<std::string> expected = run.busy;
+    expected.insert(expected.end(), run.done.begin(), run.done.end());
+    EXPECT_EQ(log.entries, expected);
+  }
 }
 
 TEST_F(CleanRunTest, ClearsTheLastRunAndWritesOnlyTickedOptions) {
@@ -66,12 +86,13 @@ TEST_F(CleanRunTest, ClearsTheLastRunAndWritesOnlyTickedOptions) {
   for (const char* name : {"chHis", "chTemp", "chVB", "chCook"}) box(name).userClick();
   form.Picture4->setVisible(true);  // a run started from the Clean page
   press();
-  EXPECT_EQ(lines().size(), 13u);
+  const auto now = lines();
+  EXPECT_EQ(now.size(), 13u);
   for (const wchar_t* gone : {L"->Deleting History", L"->Deleting Temp Files", L"->Deleting Visual Basic Recent Files",
                               L"->Deleting Cookies"})
-    EXPECT_EQ(std::count(lines().begin(), lines().end(), gone), 0);
+    EXPECT_EQ(std::count(now.begin(), now.end(), gone), 0);
   EXPECT_FALSE(form.Picture4->visible());
-  EXPECT_TRUE(std::is_sorted(lines().begin(), lines().end(), [&](const auto& a, const auto& b) {
+  EXPECT_TRUE(std::is_sorted(now.begin(), now.end(), [&](const auto& a, const auto& b) {
     return text.CompareIgnoreCase(a, b) < 0;
   }));
 }

@@ -12,7 +12,7 @@ int ListBox::sortedPosition(const std::wstring& text) const {
   int max = listCount() - 1;
   while (min <= max) {
     const int index = min + (max - min) / 2;
-    const int result = compare(items_[static_cast<std::size_t>(index)], text);
+    const int result = compare(item(index), text);
     if (result == 0) return index;
     if (result > 0)
       max = index - 1;
@@ -30,14 +30,14 @@ int ListBox::addItem(std::wstring text) {
 
 void ListBox::insertItem(int index, std::wstring text) {
   if (index < 0 || index > listCount()) index = listCount();
-  items_.insert(items_.begin() + index, std::move(text));
+  lines_.insert(static_cast<std::size_t>(index), std::move(text));
   if (listIndex_ >= index) ++listIndex_;
   itemsChanged();
 }
 
 void ListBox::removeItem(int index) {
   if (index < 0 || index >= listCount()) return;
-  items_.erase(items_.begin() + index);
+  lines_.erase(static_cast<std::size_t>(index));
   if (listIndex_ == index)
     listIndex_ = -1;
   else if (listIndex_ > index)
@@ -46,7 +46,7 @@ void ListBox::removeItem(int index) {
 }
 
 void ListBox::clear() {
-  items_.clear();
+  lines_.clear();
   listIndex_ = -1;
   itemsChanged();
 }

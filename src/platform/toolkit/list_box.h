@@ -3,9 +3,11 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/toolkit/control.h"
+#include "platform/toolkit/line_store.h"
 
 namespace tv::tk {
 
@@ -22,9 +24,14 @@ class ListBox : public Control {
   void removeItem(int index);
   void clear();
   // Counts are plain ints: a list of more than 32,767 lines keeps every line.
-  int listCount() const { return static_cast<int>(items_.size()); }
-  const std::wstring& item(int index) const { return items_.at(static_cast<std::size_t>(index)); }
-  const std::vector<std::wstring>& items() const { return items_; }
+  int listCount() const { return static_cast<int>(lines_.size()); }
+  const std::wstring& item(int index) const { return lines_.at(static_cast<std::size_t>(index)); }
+  // Every line, in order: a copy, or a visit without one.
+  std::vector<std::wstring> items() const { return lines_.toVector(); }
+  template <class F>
+  void forEachItem(F&& visit) const {
+    lines_.forEach(std::forward<F>(visit));
+  }
   // The selected line, or -1. Out-of-range values select nothing.
   int listIndex() const { return listIndex_; }
   void setListIndex(int index);
@@ -36,7 +43,7 @@ class ListBox : public Control {
   void itemsChanged();
 
   bool sorted_;
-  std::vector<std::wstring> items_;
+  LineStore lines_;
   int listIndex_ = -1;
   std::uint64_t revision_ = 0;
 };

@@ -1,0 +1,44 @@
+// The chunked line store must behave exactly like one plain vector, across
+// chunk splits and merges.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/line_store.h"
+
+namespace tv::tk {
+namespace {
+
+TEST(LineStoreTest, MatchesAPlainVectorUnderRandomInsertsAndErases) {
+  std::mt19937 random(7);
+  LineStore store;
+  std::vector<std::wstring> reference;
+  for (int step = 0; step < 20000; ++step) {
+    // Grow for most of the run, then shrink, so chunks split and empty out.
+    const bool grow = reference.empty() || (step < 14000 ? random() % 4 != 0 : random() % 4 == 0);
+    if (grow) {
+      const std::size_t at = random() % (reference.size() + 1);
+      const std::wstring line = L"line " + std::to_wstring(step);
+      store.insert(at, line);
+      reference.insert(reference.begin() + static_cast<std::ptrdiff_t>(at), line);
+    } else {
+      const std::size_t at = random() % reference.size();
+      store.erase(at);
+      reference.erase(reference.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    ASSERT_EQ(store.size(), reference.size()) << "step " << step;
+    if (step % 997 == 0) ASSERT_EQ(store.toVector(), reference) << "step " << step;
+  }
+  EXPECT_EQ(store.toVector(), reference);
+  for (std::size_t i = 0; i < reference.size(); i += 37) EXPECT_EQ(store.at(i), reference[i]);
+  EXPECT_THROW(store.at(reference.size()), std::out_of_range);
+  store.clear();
+  EXPECT_TRUE(store.empty());
+  store.insert(0, L"again");
+  EXPECT_EQ(store.at(0), L"again");
+}
+
+}  // namespace
+}  // namespace tv::tk
