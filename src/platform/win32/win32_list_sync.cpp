@@ -30,13 +30,13 @@ void Win32Binding::syncList(Bound& bound) {
   const bool drawn = (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
   if (drawn) SendMessageW(hwnd, WM_SETREDRAW, FALSE, 0);
   SendMessageW(hwnd, LB_RESETCONTENT, 0, 0);
-  const auto& items = list->items();
+  const int count = list->listCount();
   std::size_t bytes = 0;
-  for (const std::wstring& item : items) bytes += (item.size() + 1) * sizeof(wchar_t);
-  SendMessageW(hwnd, LB_INITSTORAGE, items.size(), static_cast<LPARAM>(bytes));
+  for (int i = 0; i < count; ++i) bytes += (list->item(i).size() + 1) * sizeof(wchar_t);
+  SendMessageW(hwnd, LB_INITSTORAGE, static_cast<WPARAM>(count), static_cast<LPARAM>(bytes));
   // Index -1 appends, even in a sorted list.
-  for (const std::wstring& item : items)
-    SendMessageW(hwnd, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.c_str()));
+  for (int i = 0; i < count; ++i)
+    SendMessageW(hwnd, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(list->item(i).c_str()));
   SendMessageW(hwnd, LB_SETCURSEL, static_cast<WPARAM>(list->listIndex()), 0);
   if (drawn) {
     SendMessageW(hwnd, WM_SETREDRAW, TRUE, 0);
