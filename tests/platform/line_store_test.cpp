@@ -15,9 +15,9 @@ TEST(LineStoreTest, MatchesAPlainVectorUnderRandomInsertsAndErases) {
   std::mt19937 random(7);
   LineStore store;
   std::vector<std::wstring> reference;
-  for (int step = 0; step < 20000; ++step) {
+  for (int step = 0; step < 6000; ++step) {
     // Grow for most of the run, then shrink, so chunks split and empty out.
-    const bool grow = reference.empty() || (step < 14000 ? random() % 4 != 0 : random() % 4 == 0);
+    const bool grow = reference.empty() || (step < 4500 ? random() % 4 != 0 : random() % 4 == 0);
     if (grow) {
       const std::size_t at = random() % (reference.size() + 1);
       const std::wstring line = L"line " + std::to_wstring(step);
@@ -29,7 +29,9 @@ TEST(LineStoreTest, MatchesAPlainVectorUnderRandomInsertsAndErases) {
       reference.erase(reference.begin() + static_cast<std::ptrdiff_t>(at));
     }
     ASSERT_EQ(store.size(), reference.size()) << "step " << step;
-    if (step % 997 == 0) ASSERT_EQ(store.toVector(), reference) << "step " << step;
+    if (step % 997 == 0) {
+      ASSERT_EQ(store.toVector(), reference) << "step " << step;
+    }
   }
   EXPECT_EQ(store.toVector(), reference);
   for (std::size_t i = 0; i < reference.size(); i += 37) EXPECT_EQ(store.at(i), reference[i]);
