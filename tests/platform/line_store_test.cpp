@@ -16,8 +16,9 @@ TEST(LineStoreTest, MatchesAPlainVectorUnderRandomInsertsAndErases) {
   LineStore store;
   std::vector<std::wstring> reference;
   for (int step = 0; step < 6000; ++step) {
-    // Grow for most of the run, then shrink, so chunks split and empty out.
-    const bool grow = reference.empty() || (step < 4500 ? random() % 4 != 0 : random() % 4 == 0);
+    // Grow for half the run, then erase until empty, so chunks split and empty out.
+    if (step >= 3000 && reference.empty()) break;
+    const bool grow = step < 3000 ? (reference.empty() || random() % 4 != 0) : false;
     if (grow) {
       const std::size_t at = random() % (reference.size() + 1);
       const std::wstring line = L"line " + std::to_wstring(step);
@@ -33,7 +34,12 @@ TEST(LineStoreTest, MatchesAPlainVectorUnderRandomInsertsAndErases) {
       ASSERT_EQ(store.toVector(), reference) << "step " << step;
     }
   }
-  EXPECT_EQ(store.toVector(), reference);
+  EXPECT_TRUE(store.empty());
+  for (int i = 0; i < 1200; ++i) {
+    store.insert(store.size() / 2, std::to_wstring(i));
+    reference.insert(reference.begin() + static_cast<std::ptrdiff_t>(reference.size() / 2), std::to_wstring(i));
+  }
+  EXPECT_EQ(store.toVector(), reference) << "usable again after emptying";
   for (std::size_t i = 0; i < reference.size(); i += 37) EXPECT_EQ(store.at(i), reference[i]);
   EXPECT_THROW(store.at(reference.size()), std::out_of_range);
   store.clear();
