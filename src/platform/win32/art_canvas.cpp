@@ -119,10 +119,24 @@ void ArtCanvas::stroke(std::initializer_list<FPoint> points, tk::Color color, do
 
 void ArtCanvas::text(const std::wstring& text, const RECT& box, double height, bool bold, tk::Color color,
                      const wchar_t* face) {
-  const int pixels = std::max(1, static_cast<int>(std::lround(height * height_)));
-  GdiObject<HFONT> font(CreateFontW(-pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                                    DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                                    VARIABLE_PITCH | FF_SWISS, face));
+  const auto makeFont = [&](int pixels) {
+    return GdiObject<HFONT>(CreateFontW(-std::max(1, pixels), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                                        FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                        ANTIALIASED_QUALITY, VARIABLE_PITCH | FF_SWISS, face));
+  };
+  int pixels = static_cast<int>(std::lround(height * height_));
+  GdiObject<HFONT> font = makeFont(pixels);
+  // Too wide for the box: smaller, in proportion.
+  SIZE extent{};
+  {
+    Selected measure(dc_, font.get());
+    GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &extent);
+  }
+  const LONG room = box.right - box.left;
+  if (extent.cx > room && extent.cx > 0) {
+    pixels = static_cast<int>(static_cast<long long>(pixels) * room / extent.cx);
+    font = makeFont(pixels);
+  }
   Selected selectFont(dc_, font.get());
   SetBkMode(dc_, TRANSPARENT);
   SetTextColor(dc_, color);

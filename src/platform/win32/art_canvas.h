@@ -36,7 +36,8 @@ class ArtCanvas {
   void ring(double left, double top, double right, double bottom, tk::Color color, double width);
   // A thick line through the points with round ends and joins.
   void stroke(std::initializer_list<FPoint> points, tk::Color color, double width);
-  // Text centred in the box, `height` a fraction of the box's height.
+  // Text centred in the box, `height` a fraction of the picture's height, made
+  // smaller when it would not fit the box's width.
   void text(const std::wstring& text, const RECT& box, double height, bool bold, tk::Color color,
             const wchar_t* face = L"Arial");
 

@@ -1,7 +1,5 @@
 // The pictures themselves. Each is drawn in fractions of its box; ArtPainter
 // draws them large and scales them down, which smooths the edges.
-#include <algorithm>
-
 #include "platform/win32/art_canvas.h"
 #include "platform/win32/art_painter.h"
 
@@ -85,19 +83,27 @@ void binEmpty(ArtCanvas& c) {
   c.polygon({{0.13, 0.22}, {0.87, 0.22}, {0.87, 0.32}, {0.13, 0.32}}, rgb(170, 184, 210), rgb(58, 68, 92), 0.03);
 }
 
+// A green shield with a tick and the name, side by side in a wide box, the
+// name under the shield otherwise; a swoosh under the name.
 void logo(ArtCanvas& c) {
-  // A small green shield with a tick, the name beside it and a swoosh under it.
-  const double shieldWidth = std::min(0.30, 0.9 * c.height() / c.width());
-  c.gradientPolygon({{0.02, 0.14}, {0.02 + shieldWidth / 2, 0.04}, {0.02 + shieldWidth, 0.14},
-                     {0.02 + shieldWidth, 0.50}, {0.02 + shieldWidth * 0.5, 0.92}, {0.02, 0.50}},
-                    kGreen.light, kGreen.dark, kGreen.edge, 0.04);
-  c.stroke({{0.02 + shieldWidth * 0.25, 0.46},
-            {0.02 + shieldWidth * 0.43, 0.64},
-            {0.02 + shieldWidth * 0.76, 0.26}},
-           kWhite, 0.09);
-  const RECT name = c.box(0.04 + shieldWidth, 0.06, 1.0, 0.70);
-  c.text(L"Tolvane", name, 0.52, true, rgb(36, 74, 150));
-  c.stroke({{0.06 + shieldWidth, 0.82}, {0.55, 0.76}, {0.96, 0.84}}, rgb(96, 133, 182), 0.05);
+  const double aspect = static_cast<double>(c.width()) / c.height();
+  const bool wide = aspect >= 2.0;
+  // The shield's box, in fractions: its width is 0.8 of its height in pixels.
+  const double top = 0.04;
+  const double bottom = wide ? 0.92 : 0.60;
+  const double width = (bottom - top) * 0.8 / aspect;
+  const double left = wide ? 0.02 : 0.5 - width / 2;
+  const auto at = [&](double x, double y) { return FPoint{left + x * width, top + y * (bottom - top)}; };
+  c.gradientPolygon({at(0.0, 0.10), at(0.5, 0.0), at(1.0, 0.10), at(1.0, 0.50), at(0.5, 1.0), at(0.0, 0.50)},
+                    kGreen.light, kGreen.dark, kGreen.edge, 0.03);
+  c.stroke({at(0.24, 0.46), at(0.43, 0.64), at(0.77, 0.26)}, kWhite, 0.07);
+  const RECT name = wide ? c.box(left + width + 0.03, 0.05, 0.98, 0.75) : c.box(0.02, 0.62, 0.98, 0.86);
+  c.text(L"Tolvane", name, wide ? 0.55 : 0.24, true, rgb(36, 74, 150));
+  const double swooshY = wide ? 0.85 : 0.93;
+  const double swooshLeft = wide ? left + width + 0.05 : 0.12;
+  const auto along = [&](double t, double lift) { return FPoint{swooshLeft + t * (0.92 - swooshLeft), swooshY - lift}; };
+  c.stroke({along(0.0, 0.0), along(0.25, 0.025), along(0.5, 0.035), along(0.75, 0.025), along(1.0, -0.01)},
+           rgb(96, 133, 182), 0.035);
 }
 
 void house(ArtCanvas& c, Color wall, Color roof, Color edge) {
