@@ -11,10 +11,12 @@ class Registry {
  public:
   virtual ~Registry() = default;
 
-  // RegOpenKeyExA: opens an existing key; *result is written only on success.
+  // RegOpenKeyExA: opens an existing key. On failure *result is set to 0, except
+  // for root 0, which is refused before *result is touched (as in Windows).
   virtual LONG RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired,
                              RegKey* result) = 0;
-  // RegOpenKeyA: the old form, full access; a missing key is a failure (nothing is created).
+  // RegOpenKeyA: the old form, with the most access the key allows (MAXIMUM_ALLOWED);
+  // a missing key is a failure (nothing is created).
   virtual LONG RegOpenKeyA(RegKey root, const std::string& subKey, RegKey* result) = 0;
   // RegQueryValueExA: type, data and cbData may each be null, as in Windows.
   virtual LONG RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type,

@@ -1,0 +1,393 @@
+#include "platform/standin/registry_standin.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace tv {
+namespace {
+
+constexpr LONG kErrorInvalidParameter = 87;
+constexpr LONG kErrorBadPathname = 161;
+constexpr LONG kErrorNoAccess = 998;
+constexpr LONG kErrorKeyDeleted = 1018;
+
+constexpr RegKey kClassesRoot = 0x80000000u;
+constexpr RegKey kUsers = 0x80000003u;
+
+// Rights that change a key or its values; a key refusing full access grants none.
+constexpr DWORD kWriteRights = 0x0002 /*KEY_SET_VALUE*/ | 0x0004 /*KEY_CREATE_SUB_KEY*/ |
+                               0x0020 /*KEY_CREATE_LINK*/ | 0x00010000 /*DELETE*/ | 0x00040000 /*WRITE_DAC*/ |
+                               0x00080000 /*WRITE_OWNER*/;
+constexpr DWORD kMaximumAllowed = 0x02000000;
+constexpr DWORD kGenericRead = 0x80000000;
+constexpr DWORD kGenericWrite = 0x40000000;
+constexpr DWORD kGenericExecute = 0x20000000;
+constexpr DWORD kGenericAll = 0x10000000;
+constexpr DWORD kKeyWrite = 0x20006;
+
+// Generic rights become the key rights they stand for, as the object manager maps them.
+DWORD MapGenericRights(DWORD sam) {
+  DWORD mapped = sam & ~(kGenericRead | kGenericWrite | kGenericExecute | kGenericAll);
+  if (sam & (kGenericRead | kGenericExecute)) mapped |= KEY_READ_;
+  if (sam & kGenericWrite) mapped |= kKeyWrite;
+  if (sam & kGenericAll) mapped |= KEY_ALL_ACCESS_;
+  return mapped;
+}
+
+bool IsPredefined(RegKey key) { return key >= kClassesRoot && key <= kUsers; }
+
+bool IsStringType(DWORD type) { return type == REG_SZ_ || type == REG_EXPAND_SZ_ || type == REG_MULTI_SZ_; }
+
+char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Splits a sub-key path at its backslashes; runs of backslashes and trailing
+// ones separate nothing, as in Windows. A leading backslash is refused.
+bool SplitPath(const std::string& path, std::vector<std::string>* parts) {
+  if (!path.empty() && path.front() == '\\') return false;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) parts->push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return true;
+}
+
+StandinRegistry::Call MakeCall(StandinRegistry::Op op, RegKey key, const std::string& name = {},
+                               DWORD access = 0) {
+  StandinRegistry::Call call{};
+  call.op = op;
+  call.key = key;
+  call.name = name;
+  call.access = access;
+  return call;
+}
+
+}  // namespace
+
+bool RegNameLess::operator()(const std::string& a, const std::string& b) const {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return FoldCase(x) < FoldCase(y); });
+}
+
+StandinRegistry::StandinRegistry() : nextHandle_(0x100) {
+  // HKEY_CLASSES_ROOT stands alone here; Windows merges it from the machine
+  // and user Classes keys.
+  for (RegKey root = kClassesRoot; root <= kUsers; ++root) roots_[root] = std::make_shared<Node>();
+}
+
+StandinRegistry::~StandinRegistry() = default;
+
+std::shared_ptr<StandinRegistry::Node> StandinRegistry::rootNode(RegKey root) const {
+  auto it = roots_.find(root);
+  return it == roots_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<StandinRegistry::Node> StandinRegistry::find(RegKey root, const std::string& path) const {
+  std::shared_ptr<Node> node = rootNode(root);
+  std::vector<std::string> parts;
+  if (!node || !SplitPath(path, &parts)) return nullptr;
+  for (const std::string& part : parts) {
+    auto it = node->subkeys.find(part);
+    if (it == node->subkeys.end()) return nullptr;
+    node = it->second;
+  }
+  return node;
+}
+
+std::shared_ptr<StandinRegistry::Node> StandinRegistry::findOrCreate(RegKey root, const std::string& path) {
+  std::shared_ptr<Node> node = rootNode(root);
+  std::vector<std::string> parts;
+  if (!node || !SplitPath(path, &parts)) return nullptr;
+  for (const std::string& part : parts) {
+    std::shared_ptr<Node>& child = node->subkeys[part];
+    if (!child) child = std::make_shared<Node>();
+    node = child;
+  }
+  return node;
+}
+
+LONG StandinRegistry::resolve(RegKey key, std::shared_ptr<Node>* node, DWORD* granted) const {
+  if (IsPredefined(key)) {
+    // Windows opens a predefined root with MAXIMUM_ALLOWED on first use.
+    *node = rootNode(key);
+    *granted = (*node)->refusesFullAccess ? KEY_READ_ : KEY_ALL_ACCESS_;
+    return ERROR_SUCCESS_;
+  }
+  auto it = handles_.find(key);
+  if (it == handles_.end()) return ERROR_INVALID_HANDLE_;
+  *node = it->second.node;
+  *granted = it->second.granted;
+  return (*node)->deleted ? kErrorKeyDeleted : ERROR_SUCCESS_;
+}
+
+std::optional<LONG> StandinRegistry::injectedFault(Op op) {
+  auto it = faults_.find(op);
+  if (it == faults_.end()) return std::nullopt;
+  LONG code = it->second.first;
+  if (--it->second.second <= 0) faults_.erase(it);
+  return code;
+}
+
+LONG StandinRegistry::record(Call call, LONG result) {
+  call.result = result;
+  calls_.push_back(std::move(call));
+  return result;
+}
+
+LONG StandinRegistry::openKey(RegKey root, const std::string& subKey, DWORD samDesired, RegKey* result) {
+  std::shared_ptr<Node> parent;
+  DWORD parentRights = 0;
+  if (root == 0) return ERROR_INVALID_HANDLE_;  // before *result is touched, as in Windows
+  if (result == nullptr) return kErrorInvalidParameter;
+  // A predefined root with no sub-key is handed back as it is.
+  if (subKey.empty() && IsPredefined(root)) {
+    *result = root;
+    return ERROR_SUCCESS_;
+  }
+  *result = 0;  // every later failure leaves 0 behind
+  if (LONG rc = resolve(root, &parent, &parentRights); rc != ERROR_SUCCESS_) return rc;
+
+  std::vector<std::string> parts;
+  if (!SplitPath(subKey, &parts)) return kErrorBadPathname;
+  std::shared_ptr<Node> node = parent;
+  for (const std::string& part : parts) {
+    auto it = node->subkeys.find(part);
+    if (it == node->subkeys.end()) return ERROR_FILE_NOT_FOUND_;
+    node = it->second;
+  }
+
+  DWORD wanted = MapGenericRights(samDesired);
+  DWORD granted = wanted & ~kMaximumAllowed;
+  if (wanted & kMaximumAllowed) granted |= node->refusesFullAccess ? KEY_READ_ : KEY_ALL_ACCESS_;
+  if (node->refusesFullAccess && (granted & kWriteRights)) return ERROR_ACCESS_DENIED_;
+
+  // Handle values are never reused, so a closed handle stays invalid for good.
+  RegKey handle = nextHandle_;
+  nextHandle_ += 4;
+  handles_[handle] = OpenHandle{node, granted};
+  *result = handle;
+  return ERROR_SUCCESS_;
+}
+
+LONG StandinRegistry::RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD /*options*/,
+                                    DWORD samDesired, RegKey* result) {
+  Call call = MakeCall(Op::OpenKeyEx, root, subKey, samDesired);
+  if (auto fault = injectedFault(Op::OpenKeyEx)) {
+    if (result) *result = 0;
+    return record(std::move(call), *fault);
+  }
+  return record(std::move(call), openKey(root, subKey, samDesired, result));
+}
+
+LONG StandinRegistry::RegOpenKeyA(RegKey root, const std::string& subKey, RegKey* result) {
+  Call call = MakeCall(Op::OpenKey, root, subKey, kMaximumAllowed);
+  if (auto fault = injectedFault(Op::OpenKey)) {
+    if (result) *result = 0;
+    return record(std::move(call), *fault);
+  }
+  if (result == nullptr) return record(std::move(call), kErrorInvalidParameter);
+  // An empty sub-key returns the given key itself, not a new handle; nothing is created.
+  if (subKey.empty()) {
+    *result = root;
+    return record(std::move(call), ERROR_SUCCESS_);
+  }
+  return record(std::move(call), openKey(root, subKey, kMaximumAllowed, result));
+}
+
+LONG StandinRegistry::RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type,
+                                       std::uint8_t* data, DWORD* cbData) {
+  Call call = MakeCall(Op::QueryValue, key, valueName);
+  if (type) call.type = *type;
+  if (cbData) call.size = *cbData;
+  if (data && cbData) call.data.assign(data, data + *cbData);
+  if (auto fault = injectedFault(Op::QueryValue)) return record(std::move(call), *fault);
+
+  if (data && !cbData) return record(std::move(call), kErrorInvalidParameter);
+  std::shared_ptr<Node> node;
+  DWORD granted = 0;
+  if (LONG rc = resolve(key, &node, &granted); rc != ERROR_SUCCESS_) {
+    return record(std::move(call), rc);
+  }
+  DWORD room = cbData ? *cbData : 0;
+  if (!data && cbData) *cbData = 0;
+  if (type) *type = REG_NONE_;
+  if (!(granted & KEY_QUERY_VALUE_)) return record(std::move(call), ERROR_ACCESS_DENIED_);
+
+  auto it = node->values.find(valueName);
+  if (it == node->values.end()) return record(std::move(call), ERROR_FILE_NOT_FOUND_);
+  const Value& value = it->second;
+  // Windows keeps strings in UTF-16 and converts them for this ANSI call; the
+  // stand-in keeps the bytes it was given and returns them unchanged.
+  const DWORD size = static_cast<DWORD>(value.data.size());
+  LONG rc = ERROR_SUCCESS_;
+  if (data) {
+    if (size > room) {
+      rc = ERROR_MORE_DATA_;  // the buffer is left as it was
+    } else {
+      if (size > 0) std::memcpy(data, value.data.data(), size);
+      // Windows ends an unterminated string when the buffer has room for it.
+      if (IsStringType(value.type) && size > 0 && size < room && data[size - 1] != 0) data[size] = 0;
+    }
+  }
+  if (type) *type = value.type;
+  if (cbData) *cbData = size;
+  return record(std::move(call), rc);
+}
+
+LONG StandinRegistry::RegSetValueExA(RegKey key, const std::string& valueName, DWORD type,
+                                     const std::uint8_t* data, DWORD cbData) {
+  Call call = MakeCall(Op::SetValue, key, valueName);
+  call.type = type;
+  call.size = cbData;
+  if (data) call.data.assign(data, data + cbData);
+  if (auto fault = injectedFault(Op::SetValue)) return record(std::move(call), *fault);
+
+  if (!data && cbData) return record(std::move(call), kErrorNoAccess);
+  std::shared_ptr<Node> node;
+  DWORD granted = 0;
+  if (LONG rc = resolve(key, &node, &granted); rc != ERROR_SUCCESS_) {
+    return record(std::move(call), rc);
+  }
+  if (!(granted & KEY_SET_VALUE_)) return record(std::move(call), ERROR_ACCESS_DENIED_);
+  // Exactly cbData bytes are kept. (Windows also counts a terminator the caller
+  // left out when the byte after a string's data is zero; it reads past cbData to
+  // see it, which the stand-in does not do.)
+  Value& value = node->values[valueName];
+  value.type = type;
+  value.data = call.data;
+  return record(std::move(call), ERROR_SUCCESS_);
+}
+
+LONG StandinRegistry::RegDeleteValueA(RegKey key, const std::string& valueName) {
+  Call call = MakeCall(Op::DeleteValue, key, valueName);
+  if (auto fault = injectedFault(Op::DeleteValue)) return record(std::move(call), *fault);
+
+  std::shared_ptr<Node> node;
+  DWORD granted = 0;
+  if (LONG rc = resolve(key, &node, &granted); rc != ERROR_SUCCESS_) {
+    return record(std::move(call), rc);
+  }
+  if (!(granted & KEY_SET_VALUE_)) return record(std::move(call), ERROR_ACCESS_DENIED_);
+  if (node->values.erase(valueName) == 0) return record(std::move(call), ERROR_FILE_NOT_FOUND_);
+  return record(std::move(call), ERROR_SUCCESS_);
+}
+
+LONG StandinRegistry::RegCloseKey(RegKey key) {
+  Call call = MakeCall(Op::CloseKey, key);
+  if (auto fault = injectedFault(Op::CloseKey)) return record(std::move(call), *fault);
+
+  if (IsPredefined(key)) return record(std::move(call), ERROR_SUCCESS_);
+  if (handles_.erase(key) == 0) return record(std::move(call), ERROR_INVALID_HANDLE_);
+  return record(std::move(call), ERROR_SUCCESS_);
+}
+
+void StandinRegistry::createKey(RegKey root, const std::string& path) { findOrCreate(root, path); }
+
+bool StandinRegistry::keyExists(RegKey root, const std::string& path) const {
+  return find(root, path) != nullptr;
+}
+
+void StandinRegistry::deleteKey(RegKey root, const std::string& path) {
+  std::vector<std::string> parts;
+  std::shared_ptr<Node> parent = rootNode(root);
+  if (!parent || !SplitPath(path, &parts) || parts.empty()) return;
+  const std::string leaf = parts.back();
+  parts.pop_back();
+  for (const std::string& part : parts) {
+    auto it = parent->subkeys.find(part);
+    if (it == parent->subkeys.end()) return;
+    parent = it->second;
+  }
+  auto it = parent->subkeys.find(leaf);
+  if (it == parent->subkeys.end()) return;
+  // Mark the whole subtree, so that handles open anywhere under it fail.
+  std::vector<std::shared_ptr<Node>> pending{it->second};
+  while (!pending.empty()) {
+    std::shared_ptr<Node> node = pending.back();
+    pending.pop_back();
+    node->deleted = true;
+    for (auto& child : node->subkeys) pending.push_back(child.second);
+  }
+  parent->subkeys.erase(it);
+}
+
+void StandinRegistry::setValue(RegKey root, const std::string& path, const std::string& name, DWORD type,
+                               std::vector<std::uint8_t> data) {
+  std::shared_ptr<Node> node = findOrCreate(root, path);
+  if (!node) return;
+  Value& value = node->values[name];
+  value.type = type;
+  value.data = std::move(data);
+}
+
+void StandinRegistry::setString(RegKey root, const std::string& path, const std::string& name,
+                                const std::string& text, DWORD type) {
+  std::vector<std::uint8_t> data(text.begin(), text.end());
+  data.push_back(0);
+  setValue(root, path, name, type, std::move(data));
+}
+
+void StandinRegistry::setMultiString(RegKey root, const std::string& path, const std::string& name,
+                                     const std::vector<std::string>& strings) {
+  std::vector<std::uint8_t> data;
+  for (const std::string& s : strings) {
+    data.insert(data.end(), s.begin(), s.end());
+    data.push_back(0);
+  }
+  data.push_back(0);
+  setValue(root, path, name, REG_MULTI_SZ_, std::move(data));
+}
+
+void StandinRegistry::setDword(RegKey root, const std::string& path, const std::string& name, DWORD value) {
+  std::vector<std::uint8_t> data(4);
+  for (int i = 0; i < 4; ++i) data[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  setValue(root, path, name, REG_DWORD_, std::move(data));
+}
+
+std::optional<StandinRegistry::Value> StandinRegistry::value(RegKey root, const std::string& path,
+                                                             const std::string& name) const {
+  std::shared_ptr<Node> node = find(root, path);
+  if (!node) return std::nullopt;
+  auto it = node->values.find(name);
+  if (it == node->values.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string> StandinRegistry::stringValue(RegKey root, const std::string& path,
+                                                        const std::string& name) const {
+  std::optional<Value> found = value(root, path, name);
+  if (!found) return std::nullopt;
+  auto end = std::find(found->data.begin(), found->data.end(), 0);
+  return std::string(found->data.begin(), end);
+}
+
+std::vector<std::string> StandinRegistry::valueNames(RegKey root, const std::string& path) const {
+  std::vector<std::string> names;
+  if (std::shared_ptr<Node> node = find(root, path)) {
+    for (const auto& entry : node->values) names.push_back(entry.first);
+  }
+  return names;
+}
+
+void StandinRegistry::refuseFullAccess(RegKey root, const std::string& path, bool refuse) {
+  if (std::shared_ptr<Node> node = findOrCreate(root, path)) node->refusesFullAccess = refuse;
+}
+
+void StandinRegistry::failNext(Op op, LONG code, int count) {
+  if (count > 0)
+    faults_[op] = {code, count};
+  else
+    faults_.erase(op);
+}
+
+int StandinRegistry::openKeyCount() const { return static_cast<int>(handles_.size()); }
+
+int StandinRegistry::callCount(Op op) const {
+  return static_cast<int>(
+      std::count_if(calls_.begin(), calls_.end(), [op](const Call& c) { return c.op == op; }));
+}
+
+}  // namespace tv

@@ -1,0 +1,287 @@
+// The stand-in registry's text form, after REGEDIT4 files: ANSI text, one
+// section per key, one line per value.
+#include <cstdio>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/standin/registry_standin.h"
+
+namespace tv {
+namespace {
+
+struct RootName {
+  RegKey key;
+  const char* name;
+  const char* shortName;
+};
+
+constexpr RootName kRootNames[] = {
+    {0x80000000u, "HKEY_CLASSES_ROOT", "HKCR"},
+    {HKEY_CURRENT_USER_, "HKEY_CURRENT_USER", "HKCU"},
+    {HKEY_LOCAL_MACHINE_, "HKEY_LOCAL_MACHINE", "HKLM"},
+    {0x80000003u, "HKEY_USERS", "HKU"},
+};
+
+[[noreturn]] void Fail(int lineNumber, const std::string& what) {
+  throw std::runtime_error("registry text, line " + std::to_string(lineNumber) + ": " + what);
+}
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  return s;
+}
+
+std::string TrimLeft(const std::string& s) {
+  std::size_t i = s.find_first_not_of(" \t");
+  return i == std::string::npos ? std::string() : s.substr(i);
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// The text between quotes starting at text[*pos] (which is the opening quote),
+// with \\ and \" undone; *pos ends after the closing quote.
+std::string ParseQuoted(const std::string& text, std::size_t* pos, int lineNumber) {
+  std::string out;
+  std::size_t i = *pos + 1;
+  for (; i < text.size() && text[i] != '"'; ++i) {
+    if (text[i] == '\\') {
+      if (i + 1 >= text.size() || (text[i + 1] != '\\' && text[i + 1] != '"')) {
+        Fail(lineNumber, "a backslash must be written \\\\ inside quotes");
+      }
+      ++i;
+    }
+    out += text[i];
+  }
+  if (i >= text.size()) Fail(lineNumber, "missing closing quote");
+  *pos = i + 1;
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::vector<std::uint8_t> ParseHexBytes(const std::string& text, int lineNumber) {
+  std::vector<std::uint8_t> bytes;
+  std::string digits;
+  auto flush = [&] {
+    if (digits.size() != 2 || HexDigit(digits[0]) < 0 || HexDigit(digits[1]) < 0) {
+      Fail(lineNumber, "bad hex byte '" + digits + "'");
+    }
+    bytes.push_back(static_cast<std::uint8_t>(HexDigit(digits[0]) * 16 + HexDigit(digits[1])));
+    digits.clear();
+  };
+  for (char c : text) {
+    if (c == ' ' || c == '\t') continue;
+    if (c == ',') {
+      flush();
+    } else {
+      digits += c;
+    }
+  }
+  if (!digits.empty()) flush();
+  return bytes;
+}
+
+std::string Quote(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out + '"';
+}
+
+// A string value is written as text only when its bytes read back the same.
+bool WritableAsText(const std::vector<std::uint8_t>& data) {
+  if (data.empty() || data.back() != 0) return false;
+  for (std::size_t i = 0; i + 1 < data.size(); ++i) {
+    if (data[i] == 0 || data[i] == '\n' || data[i] == '\r') return false;
+  }
+  return true;
+}
+
+std::string HexList(const std::vector<std::uint8_t>& data) {
+  std::string out;
+  char byte[4];
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    std::snprintf(byte, sizeof byte, "%02x", data[i]);
+    if (i > 0) out += ',';
+    out += byte;
+  }
+  return out;
+}
+
+std::string FormatData(const StandinRegistry::Value& value) {
+  char buffer[32];
+  if (value.type == REG_SZ_ && WritableAsText(value.data)) {
+    return Quote(std::string(value.data.begin(), value.data.end() - 1));
+  }
+  if (value.type == REG_DWORD_ && value.data.size() == 4) {
+    DWORD n = 0;
+    for (int i = 3; i >= 0; --i) n = (n << 8) | value.data[i];
+    std::snprintf(buffer, sizeof buffer, "dword:%08x", static_cast<unsigned>(n));
+    return buffer;
+  }
+  if (value.type == REG_BINARY_) return "hex:" + HexList(value.data);
+  std::snprintf(buffer, sizeof buffer, "hex(%x):", static_cast<unsigned>(value.type));
+  return buffer + HexList(value.data);
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const StandinRegistry::Value& value) {
+  return out << FormatData(value);
+}
+
+void StandinRegistry::load(std::istream& in) {
+  std::string line;
+  int lineNumber = 0;
+  bool sawHeader = false;
+  std::shared_ptr<Node> current;
+  bool inDeletedKey = false;
+
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    const int firstLine = lineNumber;
+    line = TrimRight(line);
+    // Long hex lists go on over several lines, each but the last ending in a backslash.
+    const char lead = TrimLeft(line).empty() ? ' ' : TrimLeft(line).front();
+    while (!line.empty() && line.back() == '\\' && lead != '[' && lead != ';') {
+      std::string next;
+      if (!std::getline(in, next)) break;
+      ++lineNumber;
+      line.pop_back();
+      line += TrimLeft(TrimRight(next));
+    }
+    std::string text = TrimLeft(line);
+    if (text.empty() || text.front() == ';') continue;
+
+    if (!sawHeader) {
+      if (text != "REGEDIT4" && text != "Windows Registry Editor Version 5.00") {
+        Fail(firstLine, "expected REGEDIT4");
+      }
+      sawHeader = true;
+      continue;
+    }
+
+    if (text.front() == '[') {
+      if (text.back() != ']') Fail(firstLine, "missing ]");
+      std::string path = text.substr(1, text.size() - 2);
+      const bool remove = !path.empty() && path.front() == '-';
+      if (remove) path.erase(0, 1);
+      const std::string rootName = path.substr(0, path.find('\\'));
+      const std::string subPath =
+          rootName.size() < path.size() ? path.substr(rootName.size() + 1) : std::string();
+      RegKey root = 0;
+      for (const RootName& r : kRootNames) {
+        if (rootName == r.name || rootName == r.shortName) root = r.key;
+      }
+      if (root == 0) Fail(firstLine, "unknown root key '" + rootName + "'");
+      if (remove) {
+        deleteKey(root, subPath);
+        current = nullptr;
+        inDeletedKey = true;
+      } else {
+        current = findOrCreate(root, subPath);
+        if (!current) Fail(firstLine, "bad key path '" + path + "'");
+        inDeletedKey = false;
+      }
+      continue;
+    }
+
+    std::size_t pos = 0;
+    std::string name;
+    if (text.front() == '@') {
+      pos = 1;
+    } else if (text.front() == '"') {
+      name = ParseQuoted(text, &pos, firstLine);
+    } else {
+      Fail(firstLine, "expected a value name or a [key]");
+    }
+    if (pos >= text.size() || text[pos] != '=') Fail(firstLine, "expected '=' after the value name");
+    const std::string data = text.substr(pos + 1);
+    if (inDeletedKey) continue;  // values under a [-key] section are ignored, as regedit does
+    if (!current) Fail(firstLine, "value outside a [key] section");
+
+    if (data == "-") {
+      current->values.erase(name);
+    } else if (!data.empty() && data.front() == '"') {
+      std::size_t end = 0;
+      std::string s = ParseQuoted(data, &end, firstLine);
+      if (end != data.size()) Fail(firstLine, "text after the closing quote");
+      Value& value = current->values[name];
+      value.type = REG_SZ_;
+      value.data.assign(s.begin(), s.end());
+      value.data.push_back(0);
+    } else if (StartsWith(data, "dword:")) {
+      const std::string digits = data.substr(6);
+      if (digits.size() != 8) Fail(firstLine, "dword: takes eight hex digits");
+      DWORD n = 0;
+      for (char c : digits) {
+        if (HexDigit(c) < 0) Fail(firstLine, "bad dword digits");
+        n = n * 16 + static_cast<DWORD>(HexDigit(c));
+      }
+      Value& value = current->values[name];
+      value.type = REG_DWORD_;
+      value.data = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                    static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
+    } else if (StartsWith(data, "hex:") || StartsWith(data, "hex(")) {
+      DWORD type = REG_BINARY_;
+      std::size_t colon = data.find(':');
+      if (data[3] == '(') {
+        std::size_t close = data.find(')');
+        if (close == std::string::npos || close + 1 != colon || close == 4) {
+          Fail(firstLine, "bad hex(type)");
+        }
+        type = 0;
+        for (std::size_t i = 4; i < close; ++i) {
+          if (HexDigit(data[i]) < 0) Fail(firstLine, "bad hex(type)");
+          type = type * 16 + static_cast<DWORD>(HexDigit(data[i]));
+        }
+      }
+      std::vector<std::uint8_t> bytes = ParseHexBytes(data.substr(colon + 1), firstLine);
+      Value& value = current->values[name];
+      value.type = type;
+      value.data = std::move(bytes);
+    } else {
+      Fail(firstLine, "unknown value data '" + data + "'");
+    }
+  }
+  if (!sawHeader) Fail(lineNumber, "expected REGEDIT4");
+}
+
+void StandinRegistry::save(std::ostream& out) const {
+  out << "REGEDIT4\n";
+  // Every key gets a section, so that empty keys come back too; a root only
+  // when it holds values of its own.
+  struct Pending {
+    std::string path;
+    std::shared_ptr<Node> node;
+    bool isRoot;
+  };
+  for (const RootName& root : kRootNames) {
+    std::vector<Pending> stack{{root.name, rootNode(root.key), true}};
+    while (!stack.empty()) {
+      Pending item = std::move(stack.back());
+      stack.pop_back();
+      if (!item.isRoot || !item.node->values.empty()) {
+        out << "\n[" << item.path << "]\n";
+        for (const auto& [name, value] : item.node->values) {
+          out << (name.empty() ? std::string("@") : Quote(name)) << '=' << FormatData(value) << '\n';
+        }
+      }
+      // Pushed in reverse, so sub-keys come out in name order.
+      for (auto it = item.node->subkeys.rbegin(); it != item.node->subkeys.rend(); ++it) {
+        stack.push_back({item.path + '\\' + it->first, it->second, false});
+      }
+    }
+  }
+}
+
+}  // namespace tv

@@ -1,0 +1,55 @@
+#include "registry/module2.h"
+
+#include <cstdint>
+
+namespace tv {
+namespace {
+
+constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// Opens the Run key (never creating it), runs `operation` on it, closes it
+// whatever the operation returned. Any failure thrown on the way is swallowed,
+// after closing the key if it was open.
+template <typename Operation>
+TruthValue WithRunKey(Registry& registry, Text& text, TruthValue rootFlag, Operation operation) {
+  RegKey key = 0;
+  bool open = false;
+  try {
+    const RegKey root = rootFlag != kFalse ? HKEY_LOCAL_MACHINE_ : HKEY_CURRENT_USER_;
+    if (registry.RegOpenKeyA(root, text.ToAnsi(kRunKey), &key) != ERROR_SUCCESS_) return kFalse;
+    open = true;
+    const LONG done = operation(key);
+    open = false;
+    const LONG closed = registry.RegCloseKey(key);
+    return done == ERROR_SUCCESS_ && closed == ERROR_SUCCESS_ ? kTrue : kFalse;
+  } catch (...) {
+    if (open) {
+      try {
+        registry.RegCloseKey(key);
+      } catch (...) {
+      }
+    }
+    return kFalse;
+  }
+}
+
+}  // namespace
+
+TruthValue Module2::SetStartupEntry(TruthValue rootFlag, const std::wstring& data,
+                                    const std::wstring& valueName) {
+  return WithRunKey(registry_, text_, rootFlag, [&](RegKey key) {
+    // Both texts are converted before the call, so the value is written whole or not at all.
+    const std::string name = text_.ToAnsi(valueName);
+    const std::string bytes = text_.ToAnsi(data);
+    // The size counts the terminating zero byte that c_str() provides.
+    return registry_.RegSetValueExA(key, name, REG_SZ_, reinterpret_cast<const std::uint8_t*>(bytes.c_str()),
+                                    static_cast<DWORD>(bytes.size() + 1));
+  });
+}
+
+TruthValue Module2::RemoveStartupEntry(TruthValue rootFlag, const std::wstring& valueName) {
+  return WithRunKey(registry_, text_, rootFlag,
+                    [&](RegKey key) { return registry_.RegDeleteValueA(key, text_.ToAnsi(valueName)); });
+}
+
+}  // namespace tv
