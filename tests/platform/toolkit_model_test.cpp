@@ -85,6 +85,10 @@ TEST_F(ModelTest, HitTestPrefersWindowedControlsAndSkipsHiddenOnes) {
   EXPECT_EQ(&hitTest(window, 2000, 50, &x, &y), &window);
   page.setVisible(false);
   EXPECT_EQ(&hitTest(window, 150, 150, &x, &y), &label);
+  // A border shape over the whole window lets the mouse through to what is under it.
+  window.add<Shape>(window, "Border", Twips{0, 0, 9630, 6930});
+  EXPECT_EQ(&hitTest(window, 50, 50, &x, &y), &label);
+  EXPECT_EQ(&hitTest(window, 2000, 50, &x, &y), &window);
 }
 
 TEST_F(ModelTest, HeadlessClicksReachOnlyShownAndEnabledControls) {

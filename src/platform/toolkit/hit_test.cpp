@@ -4,9 +4,14 @@ namespace tv::tk {
 
 namespace {
 
+// Shapes and lines take no mouse events: the mouse passes through them.
+bool takesMouse(const Control& control) { return control.kind() != Kind::Shape && control.kind() != Kind::Line; }
+
 Control* childAt(Control& container, int x, int y, bool windowless) {
   for (Control* child : container.children())
-    if (isWindowless(child->kind()) == windowless && child->visible() && child->place().contains(x, y)) return child;
+    if (isWindowless(child->kind()) == windowless && takesMouse(*child) && child->visible() &&
+        child->place().contains(x, y))
+      return child;
   return nullptr;
 }
 

@@ -1,6 +1,6 @@
 // Which control a mouse event at a point belongs to: the front-most shown
 // control there, windowed controls before the windowless ones their container
-// paints under them. Both bindings route mouse events with it.
+// paints under them. Shapes and lines let the mouse through. Both bindings route mouse events with it.
 #pragma once
 #include "platform/toolkit/control.h"
 
