@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int kLines = 100000;
-constexpr int kNaiveLines = 3000;
+constexpr int kNaiveLines = 1000;
 
 template <class F>
 double secondsFor(F&& work) {
