@@ -6,6 +6,7 @@ namespace tv {
 namespace {
 
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr LONG kNoTranslation = 1113;  // ERROR_NO_UNICODE_TRANSLATION
 
 // Opens the Run key (never creating it), runs `operation` on it, closes it
 // whatever the operation returned. Any failure thrown on the way is swallowed,
@@ -41,6 +42,9 @@ TruthValue Module2::SetStartupEntry(TruthValue rootFlag, const std::wstring& dat
     // Both texts are converted before the call, so the value is written whole or not at all.
     const std::string name = text_.ToAnsi(valueName);
     const std::string bytes = text_.ToAnsi(data);
+    // A program path the code page cannot hold would be stored with '?' in it:
+    // a start-up entry naming no program, or another one. Write nothing then.
+    if (text_.FromAnsi(bytes) != data || text_.FromAnsi(name) != valueName) return kNoTranslation;
     // The size counts the terminating zero byte that c_str() provides.
     return registry_.RegSetValueExA(key, name, REG_SZ_, reinterpret_cast<const std::uint8_t*>(bytes.c_str()),
                                     static_cast<DWORD>(bytes.size() + 1));

@@ -183,5 +183,16 @@ TEST_F(Module2Test, AFailedCloseMakesTheResultFalse) {
   EXPECT_EQ(entry(), std::nullopt);
 }
 
+TEST_F(Module2Test, DataTheCodePageCannotHoldIsNotWrittenAtAll) {
+  registry.setString(HKEY_CURRENT_USER_, kRun, "Tolvane", "\"C:\\old.exe\"");
+  for (const wchar_t* data : {L"\"C:\\\u041f\u0440\u0438\\tolvane.exe\"", L"\"C:\\\u4e2d\\t.exe\""}) {
+    EXPECT_EQ(module.SetStartupEntry(kFalse, data, L"Tolvane"), kFalse);
+    EXPECT_EQ(entry(), sz("\"C:\\old.exe\"")) << "the earlier entry stays as it was";
+    EXPECT_EQ(registry.openKeyCount(), 0);
+  }
+  EXPECT_EQ(module.SetStartupEntry(kFalse, L"\"C:\\caf\u00e9\\t.exe\"", L"Tolvane"), kTrue);
+  EXPECT_EQ(entry(), sz("\"C:\\caf\xe9\\t.exe\""));
+}
+
 }  // namespace
 }  // namespace tv
