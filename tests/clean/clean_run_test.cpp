@@ -1,33 +1,14 @@
 // One press of the quick-clean button.
 #include "clean/clean_options.h"
 #include "clean/clean_run.h"
+#include "tests/clean/all_status_lines.h"
 #include "tests/app/form1_changes.h"
 #include "tests/app/form1_fixture.h"
 
 namespace tv {
 namespace {
 
-// The seventeen lines of a run with every option ticked, as a Windows sorted
-// list box orders them.
-const std::vector<std::wstring> kAllLinesSorted = {
-    L"->Completed<-",
-    L"->Deleting Cookies",
-    L"->Deleting History",
-    L"->Deleting IE Cache",
-    L"->Deleting Nero Cover Designer Recent Files",
-    L"->Deleting Nero Recent Files",
-    L"->Deleting Paint Recent Files",
-    L"->Deleting Recent Documents",
-    L"->Deleting Searched Files",
-    L"->Deleting Temp Files",
-    L"->Deleting Typed Commands In Run",
-    L"->Deleting Typed urls",
-    L"->Deleting Visual Basic Recent Files",
-    L"->Deleting Win Rar Recent Files",
-    L"->Deleting Win Zip Recent Files",
-    L"->Deleting WM Recent Files",
-    L"->Deleting Word Pad Recent Files",
-};
+using tv::testing_lines::kAllLinesSorted;
 
 struct CleanRunTest : Form1Fixture {
   CleanRunTest() { form.load(); }

@@ -4,30 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tests/clean/all_status_lines.h"
 #include "tests/e2e/running_program.h"
 
 namespace e2e {
 namespace {
 
-const std::vector<std::wstring> kAllLinesSorted = {
-    L"->Completed<-",
-    L"->Deleting Cookies",
-    L"->Deleting History",
-    L"->Deleting IE Cache",
-    L"->Deleting Nero Cover Designer Recent Files",
-    L"->Deleting Nero Recent Files",
-    L"->Deleting Paint Recent Files",
-    L"->Deleting Recent Documents",
-    L"->Deleting Searched Files",
-    L"->Deleting Temp Files",
-    L"->Deleting Typed Commands In Run",
-    L"->Deleting Typed urls",
-    L"->Deleting Visual Basic Recent Files",
-    L"->Deleting Win Rar Recent Files",
-    L"->Deleting Win Zip Recent Files",
-    L"->Deleting WM Recent Files",
-    L"->Deleting Word Pad Recent Files",
-};
+using tv::testing_lines::kAllLinesSorted;
 
 std::wstring caption(HWND hwnd) {
   wchar_t text[256] = {};
