@@ -43,5 +43,16 @@ TEST_F(StartupTest, ShowsTheIdleHomePage) {
   EXPECT_FALSE(form.CacheDone);
 }
 
+TEST_F(StartupTest, ClickingTheStartupTextLeavesTheBoxAsItIs) {
+  form.load();
+  tk::Control& text = control("Label5624");
+  screen.click(text);
+  const tk::Twips at = text.placeInWindow();
+  screen.mouseDown(at.left + 100, at.top + 100, 1);
+  EXPECT_EQ(form.Che2212ck3->value(), 1);
+  screen.click(*form.Che2212ck3);
+  EXPECT_EQ(form.Che2212ck3->value(), 0) << "the box itself toggles";
+}
+
 }  // namespace
 }  // namespace tv
