@@ -28,6 +28,11 @@ ensure_wineprefix() {
     WINEPREFIX=$prefix WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
     WINEPREFIX=$prefix wineserver -w
   fi
+  # Debian's Wine does not find its own fonts (Marlett draws the caption
+  # buttons, Tahoma the captions): give the prefix copies of them.
+  if [ -d /usr/share/wine/fonts ] && [ ! -f "$prefix/drive_c/windows/Fonts/marlett.ttf" ]; then
+    cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+  fi
 }
 
 # Without a window manager (Xvfb) Wine draws the window frame itself.
