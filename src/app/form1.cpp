@@ -7,6 +7,7 @@
 #include "clean/clean_options.h"
 #include "clean/clean_run.h"
 #include "clean/option_selection.h"
+#include "platform/folder_source.h"
 #include "registry/module2.h"
 
 namespace tv {
@@ -51,6 +52,7 @@ Form1::Form1(Platform& platform)
                 return text.CompareIgnoreCase(a, b);
               }) {
   describe();
+  window_.setListFolder(listFolderThrough(platform.files, platform.text));
   wireHandlers();
 }
 

@@ -5,6 +5,7 @@
 #include "app/form1.h"
 #include "platform/platform.h"
 #include "platform/win32/app_host_win32.h"
+#include "platform/win32/files_win32.h"
 #include "platform/win32/registry_win32.h"
 #include "platform/win32/shell_win32.h"
 #include "platform/win32/text_win32.h"
@@ -19,7 +20,8 @@ int runProgram(HINSTANCE instance) {
   tv::Win32Shell shell;
   tv::Win32User32 user32;
   tv::Win32AppHost app;
-  tv::Platform platform{registry, text, shell, user32, app};
+  tv::Win32Files files;
+  tv::Platform platform{registry, text, shell, user32, app, files};
 
   tv::Form1 form(platform);
   tv::Win32Binding binding(form.window(), instance);

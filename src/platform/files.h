@@ -16,6 +16,15 @@ inline constexpr DWORD FILE_ATTRIBUTE_NORMAL_ = 0x80;
 inline constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT_ = 0x400;
 inline constexpr DWORD INVALID_FILE_ATTRIBUTES_ = 0xFFFFFFFFu;
 
+// The errors the file operations report (GetLastError) beyond those of win_types.h.
+inline constexpr DWORD ERROR_PATH_NOT_FOUND_ = 3;
+inline constexpr DWORD ERROR_NO_MORE_FILES_ = 18;
+inline constexpr DWORD ERROR_SHARING_VIOLATION_ = 32;
+inline constexpr DWORD ERROR_NOT_SUPPORTED_ = 50;
+inline constexpr DWORD ERROR_INVALID_NAME_ = 123;
+inline constexpr DWORD ERROR_DIR_NOT_EMPTY_ = 145;
+inline constexpr DWORD ERROR_DIRECTORY_ = 267;
+
 struct DirEntry {
   std::string name;  // no folder part
   DWORD attributes = 0;

@@ -2,6 +2,7 @@
 // in a test, and handed down. No global reaches a backend.
 #pragma once
 #include "platform/app_host.h"
+#include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/text.h"
@@ -15,6 +16,7 @@ struct Platform {
   Shell& shell;
   User32& user32;
   AppHost& app;
+  Files& files;
 };
 
 }  // namespace tv

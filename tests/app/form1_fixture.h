@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/form1.h"
+#include "platform/standin/files_standin.h"
 #include "platform/standin/headless_binding.h"
 #include "platform/standin/recording_shell.h"
 #include "platform/standin/recording_user32.h"
@@ -21,7 +22,8 @@ struct Form1Program {
   RecordingShell shell;
   RecordingUser32 user32;
   StandinAppHost app;
-  Platform platform{registry, text, shell, user32, app};
+  StandinFiles files{text};
+  Platform platform{registry, text, shell, user32, app, files};
   Form1 form{platform};
   tk::Window& window = form.window();
   HeadlessBinding screen{window};

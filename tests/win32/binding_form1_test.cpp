@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/form1.h"
+#include "platform/standin/files_standin.h"
 #include "platform/standin/recording_shell.h"
 #include "platform/standin/recording_user32.h"
 #include "platform/standin/registry_standin.h"
@@ -18,7 +19,8 @@ struct Form1OnWin32 : ::testing::Test {
   RecordingShell shell;
   RecordingUser32 user32;
   StandinAppHost app;
-  Platform platform{registry, text, shell, user32, app};
+  StandinFiles files{text};
+  Platform platform{registry, text, shell, user32, app, files};
   Form1 form{platform};
   tk::Window& window = form.window();
   Win32Binding binding{window, GetModuleHandleW(nullptr)};

@@ -14,7 +14,7 @@ namespace tv::tk {
 class ListBox : public Control {
  public:
   ListBox(std::string name, Control* parent, Twips place, bool sorted)
-      : Control(Kind::ListBox, std::move(name), parent, place), sorted_(sorted) {}
+      : ListBox(Kind::ListBox, std::move(name), parent, place, sorted) {}
 
   bool sorted() const { return sorted_; }
   // Adds a line: at its sorted place, or at the end of an unsorted list. Returns its index.
@@ -37,6 +37,11 @@ class ListBox : public Control {
   void setListIndex(int index);
   // Grows with every change of the lines, so a binding can tell whether it is in step.
   std::uint64_t revision() const { return revision_; }
+
+ protected:
+  // For the lists that fill themselves (folder listings): a kind of their own.
+  ListBox(Kind kind, std::string name, Control* parent, Twips place, bool sorted)
+      : Control(kind, std::move(name), parent, place), sorted_(sorted) {}
 
  private:
   int sortedPosition(const std::wstring& text) const;

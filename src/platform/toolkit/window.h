@@ -8,6 +8,7 @@
 
 #include "platform/toolkit/binding.h"
 #include "platform/toolkit/control.h"
+#include "platform/toolkit/folder_entry.h"
 #include "platform/toolkit/list_box.h"
 
 namespace tv::tk {
@@ -18,6 +19,9 @@ inline constexpr int kPointerHourglass = 11;
 class Window : public Control {
  public:
   using Compare = std::function<int(const std::wstring&, const std::wstring&)>;
+  // Fills `entries` with every entry of a folder but "." and ".."; false when
+  // the folder cannot be listed. The folder lists read through it.
+  using ListFolder = std::function<bool(const std::wstring& folder, std::vector<FolderEntry>* entries)>;
 
   // clientSize: only width and height count.
   Window(std::string name, Twips clientSize, Compare compareText);
@@ -44,6 +48,8 @@ class Window : public Control {
   Binding* binding() const { return binding_; }
   void attach(Binding* binding) { binding_ = binding; }
   const Compare& compareText() const { return compareText_; }
+  void setListFolder(ListFolder listFolder) { listFolder_ = std::move(listFolder); }
+  const ListFolder& listFolder() const { return listFolder_; }
 
   std::function<void()> onLoad;
   std::function<void()> onUnload;
@@ -55,6 +61,7 @@ class Window : public Control {
   int mousePointer_ = kPointerDefault;
   Binding* binding_ = nullptr;
   Compare compareText_;
+  ListFolder listFolder_;
 };
 
 }  // namespace tv::tk

@@ -1,0 +1,112 @@
+// The file operations of the stand-in platform, on the host's real file system.
+//
+// Paths. "X:\a\b" names <folder>/a/b once drive X is mapped to a host folder
+// (mapDrive). "\" and "/" both separate; "." and ".." are resolved without
+// leaving the drive's root. Names are matched as the host spells them (a POSIX
+// host tells case apart). Paths and names cross in the ANSI code page of the
+// given Text; the host spells them in UTF-8. A path that is not "X:\..." on a
+// mapped drive is not found (ERROR_PATH_NOT_FOUND); a name with one of <>:"|?*
+// is invalid (ERROR_INVALID_NAME).
+//
+// Attributes, as Wine 8 reports them for a POSIX file system; one rule:
+// - DIRECTORY for a folder, ARCHIVE for anything else;
+// - READONLY when no write permission bit (owner, group or others) is set;
+// - HIDDEN when the name starts with a dot, or when user.DOSATTRIB holds it;
+//   SYSTEM when user.DOSATTRIB holds it (see dos_attributes.h for the format);
+// - a symbolic link is a REPARSE_POINT with the attributes of what it points to
+//   (so a DIRECTORY when that is a folder); one that points nowhere is
+//   ARCHIVE | REPARSE_POINT. This is Windows' rule: Wine 8 marks only links to
+//   folders, reports a link to a file as that file and does not list one that
+//   points nowhere.
+//
+// Operations. Each failure sets lastError() as GetLastError would; success
+// leaves it alone.
+// - SetFileAttributesA: READONLY takes every write bit from a file and its
+//   absence gives the owner write permission back; a folder ignores READONLY,
+//   as under Wine. HIDDEN and SYSTEM go to user.DOSATTRIB ("0x%x"), which goes
+//   when neither is given, so a dot-name stays hidden. Other bits are ignored.
+//   A link passes them to what it points to.
+// - DeleteFileA removes a file, or a link itself (never what it points to). A
+//   folder or a link to one, or a read-only file: ERROR_ACCESS_DENIED. A file
+//   held in use: ERROR_SHARING_VIOLATION.
+// - RemoveDirectoryA removes an empty folder, read-only or not (as under Wine),
+//   or a link to a folder itself. Not empty: ERROR_DIR_NOT_EMPTY; a file:
+//   ERROR_DIRECTORY; held in use: ERROR_SHARING_VIOLATION.
+// - ListFolder lists in the host's order. A missing folder: ERROR_PATH_NOT_FOUND;
+//   a file: ERROR_DIRECTORY.
+// - A missing entry is ERROR_FILE_NOT_FOUND when its folder exists, else
+//   ERROR_PATH_NOT_FOUND.
+#pragma once
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace tv {
+
+class StandinFiles : public Files {
+ public:
+  enum class Op { SetFileAttributes, GetFileAttributes, DeleteFile, RemoveDirectory, ListFolder };
+
+  // One call as it arrived and how it ended.
+  struct Call {
+    Op op;
+    std::string path;
+    DWORD attributes = 0;  // given (set) or returned (get)
+    bool succeeded = false;
+    DWORD error = 0;  // when it failed
+  };
+
+  explicit StandinFiles(Text& text) : text_(text) {}
+
+  BOOL SetFileAttributesA(const std::string& path, DWORD attributes) override;
+  DWORD GetFileAttributesA(const std::string& path) override;
+  BOOL DeleteFileA(const std::string& path) override;
+  BOOL RemoveDirectoryA(const std::string& path) override;
+  bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override;
+
+  // Drive `letter` ('C') is the host folder `root`.
+  void mapDrive(char letter, std::filesystem::path root);
+  // The host path a Windows path names, if it is on a mapped drive.
+  std::optional<std::filesystem::path> hostPath(const std::string& path) const;
+
+  // Another program has the file or folder open without sharing deletion: it
+  // cannot be deleted or removed until released. Throws std::invalid_argument
+  // for a path on no mapped drive.
+  void holdInUse(const std::string& path);
+  void release(const std::string& path);
+
+  // The next `count` calls of `op` fail with `error` and change nothing.
+  void failNext(Op op, DWORD error, int count = 1);
+
+  DWORD lastError() const { return lastError_; }
+  const std::vector<Call>& calls() const { return calls_; }
+  void clearCalls() { calls_.clear(); }
+
+ private:
+  struct Resolved {
+    std::filesystem::path host;
+    std::wstring name;  // the last component; empty for a drive root
+  };
+  std::optional<Resolved> resolve(const std::string& path, DWORD* error) const;
+  DWORD attributesOf(const std::filesystem::path& host, const std::wstring& name) const;
+  DWORD missingError(const Resolved& resolved) const;
+  bool injectedFault(Op op, DWORD* error);
+  bool fail(Call call, DWORD error);
+  bool succeed(Call call);
+  bool isHeld(const std::filesystem::path& host) const { return held_.count(host) != 0; }
+
+  Text& text_;
+  std::map<char, std::filesystem::path> drives_;
+  std::set<std::filesystem::path> held_;
+  std::map<Op, std::pair<DWORD, int>> faults_;
+  std::vector<Call> calls_;
+  DWORD lastError_ = 0;
+};
+
+}  // namespace tv

@@ -1,0 +1,20 @@
+// The file operations through kernel32: each one is the Windows call, and
+// GetLastError tells why one failed.
+#pragma once
+#include "platform/files.h"
+
+namespace tv {
+
+class Win32Files : public Files {
+ public:
+  BOOL SetFileAttributesA(const std::string& path, DWORD attributes) override;
+  DWORD GetFileAttributesA(const std::string& path) override;
+  BOOL DeleteFileA(const std::string& path) override;
+  BOOL RemoveDirectoryA(const std::string& path) override;
+  // FindFirstFileA/FindNextFileA on folder + "\*". A folder without entries is
+  // listed (empty); an empty path is refused rather than read as the current
+  // drive's root.
+  bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override;
+};
+
+}  // namespace tv
