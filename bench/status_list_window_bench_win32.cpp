@@ -15,13 +15,8 @@
 #include "app/form1.h"
 #include "clean/clean_run.h"
 #include "cleaners/status_list.h"
-#include "platform/win32/app_host_win32.h"
-#include "platform/win32/files_win32.h"
-#include "platform/win32/registry_win32.h"
-#include "platform/win32/shell_win32.h"
-#include "platform/win32/text_win32.h"
-#include "platform/win32/user32_win32.h"
 #include "platform/win32/win32_binding.h"
+#include "platform/win32/win32_platform.h"
 #include "status_lines.h"
 
 namespace {
@@ -56,14 +51,8 @@ void pump() {
 int main() {
   const std::vector<std::wstring> lines = tv::bench::statusLines(kLines);
 
-  tv::Win32Registry registry;
-  tv::Win32Text text;
-  tv::Win32Shell shell;
-  tv::Win32User32 user32;
-  tv::Win32AppHost app;
-  tv::Win32Files files;
-  tv::Platform platform{registry, text, shell, user32, app, files};
-  tv::Form1 form(platform);
+  tv::Win32Platform system;
+  tv::Form1 form(system.platform);
   tv::Win32Binding binding(form.window(), GetModuleHandleW(nullptr));
   form.load();
   binding.show();

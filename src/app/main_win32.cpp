@@ -3,31 +3,19 @@
 #include <windows.h>
 
 #include "app/form1.h"
-#include "platform/platform.h"
-#include "platform/win32/app_host_win32.h"
-#include "platform/win32/files_win32.h"
-#include "platform/win32/registry_win32.h"
-#include "platform/win32/shell_win32.h"
-#include "platform/win32/text_win32.h"
-#include "platform/win32/user32_win32.h"
 #include "platform/win32/win32_binding.h"
+#include "platform/win32/win32_platform.h"
 
 namespace {
 
 int runProgram(HINSTANCE instance) {
-  tv::Win32Registry registry;
-  tv::Win32Text text;
-  tv::Win32Shell shell;
-  tv::Win32User32 user32;
-  tv::Win32AppHost app;
-  tv::Win32Files files;
-  tv::Platform platform{registry, text, shell, user32, app, files};
+  tv::Win32Platform system;
 
-  tv::Form1 form(platform);
+  tv::Form1 form(system.platform);
   tv::Win32Binding binding(form.window(), instance);
   if (binding.hwnd() == nullptr) return 1;
   binding.setQuitOnDestroy(true);
-  app.addForm(form.window());
+  system.app.addForm(form.window());
   try {
     form.load();
   } catch (...) {

@@ -1,0 +1,24 @@
+// The real platform: every Windows backend, gathered for WinMain (and for the
+// benchmarks that measure the real window).
+#pragma once
+#include "platform/platform.h"
+#include "platform/win32/app_host_win32.h"
+#include "platform/win32/files_win32.h"
+#include "platform/win32/registry_win32.h"
+#include "platform/win32/shell_win32.h"
+#include "platform/win32/text_win32.h"
+#include "platform/win32/user32_win32.h"
+
+namespace tv {
+
+struct Win32Platform {
+  Win32Registry registry;
+  Win32Text text;
+  Win32Shell shell;
+  Win32User32 user32;
+  Win32AppHost app;
+  Win32Files files;
+  Platform platform{registry, text, shell, user32, app, files};
+};
+
+}  // namespace tv
