@@ -57,6 +57,26 @@ TEST_F(ModelTest, EqualLinesGoInFrontOfTheOneTheSearchMeets) {
   EXPECT_EQ(list.items(), (std::vector<std::wstring>{L"X", L"x"}));
 }
 
+TEST_F(ModelTest, SortedListSearchesByKeyWhenThePlatformHasKeys) {
+  int comparisons = 0;
+  Window keyed{"Form1", {0, 0, 9630, 6930}, [&](const std::wstring& a, const std::wstring& b) {
+                 ++comparisons;
+                 return plainIgnoreCase(a, b);
+               }};
+  keyed.setSortKey([](const std::wstring& text) {
+    std::string key;
+    for (wchar_t c : text) key += static_cast<char>(std::towlower(c));
+    return key;
+  });
+  auto& list = keyed.add<ListBox>(keyed, "List1", Twips{}, true);
+  for (const wchar_t* line : {L"b", L"D", L"a", L"c", L"x", L"X"}) list.addItem(line);
+  EXPECT_EQ(list.items(), (std::vector<std::wstring>{L"a", L"b", L"c", L"D", L"X", L"x"}));
+  EXPECT_EQ(comparisons, 0) << "keys are made once per line; texts are not compared";
+  list.insertItem(0, L"z");  // a line put in its place by the program keeps its key too
+  list.removeItem(0);
+  EXPECT_EQ(list.addItem(L"C0"), 3);
+}
+
 TEST_F(ModelTest, UnsortedListAddsAtTheEndAndInsertsAtAPosition) {
   auto& list = window.add<ListBox>(window, "List2", Twips{}, false);
   list.addItem(L"b");

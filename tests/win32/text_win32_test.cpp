@@ -20,9 +20,11 @@ namespace {
 using text_cases::codesOf;
 using text_cases::signOf;
 
-std::vector<std::wstring> shownBySortedListModel(Text& text, const std::vector<std::wstring>& lines) {
+std::vector<std::wstring> shownBySortedListModel(Text& text, const std::vector<std::wstring>& lines,
+                                                 bool bySortKey = false) {
   tk::Window window{"Form1", {0, 0, 9630, 6930},
                     [&text](const std::wstring& a, const std::wstring& b) { return text.CompareIgnoreCase(a, b); }};
+  if (bySortKey) window.setSortKey([&text](const std::wstring& line) { return text.SortKey(line); });
   auto& list = window.add<tk::ListBox>(window, "List1", tk::Twips{}, true);
   for (const std::wstring& line : lines) {
     list.addItem(line);
@@ -55,6 +57,8 @@ std::vector<std::wstring> shownBySortedListBox(const std::vector<std::wstring>& 
 struct Win32TextTest : ::testing::Test {
   Win32Text text;
   StandinText standin;
+  // A text the comparison takes as empty.
+  bool wholeIgnorable(const std::wstring& t) { return text.CompareIgnoreCase(t, L"") == 0; }
 };
 
 TEST_F(Win32TextTest, ComparesAsTheCasesSayBothWays) {
@@ -78,7 +82,40 @@ TEST_F(Win32TextTest, SortedListModelShowsWhatARealListBoxShows) {
       EXPECT_EQ(real, c.shown);
     }
     EXPECT_EQ(shownBySortedListModel(text, c.added), real);
+    if (std::none_of(c.added.begin(), c.added.end(), [this](const std::wstring& t) { return wholeIgnorable(t); })) {
+      EXPECT_EQ(shownBySortedListModel(text, c.added, true), real) << "searching by the system's sort keys";
+    }
     EXPECT_EQ(shownBySortedListModel(standin, c.added), real);
+  }
+}
+
+// The sort keys order texts exactly as the comparison does, equality included,
+// but for texts the comparison takes as empty (nothing but characters it passes
+// over, or nothing at all): Wine's keys still tell those apart. Every status
+// line holds a ">", so the status list never meets them.
+TEST_F(Win32TextTest, SortKeysOrderAsTheComparisonDoes) {
+  ASSERT_TRUE(text.HasSortKeys());
+  std::vector<std::wstring> texts;
+  for (const std::wstring& t : text_cases::trickyTexts(600, 23))
+    if (!wholeIgnorable(t)) texts.push_back(t);
+  for (const auto& c : text_cases::kCompareCases)
+    for (const wchar_t* t : {c.a, c.b})
+      if (!wholeIgnorable(t)) texts.push_back(t);
+  ASSERT_GT(texts.size(), 500u);
+  std::vector<std::string> keys;
+  for (const auto& t : texts) keys.push_back(text.SortKey(t));
+  int disagreements = 0;
+  for (size_t i = 0; i < texts.size() && disagreements < 20; ++i) {
+    EXPECT_FALSE(keys[i].empty());
+    for (size_t j = i + 1; j < texts.size(); j += 7) {
+      const int expected = signOf(text.CompareIgnoreCase(texts[i], texts[j]));
+      const int actual = signOf(keys[i].compare(keys[j]));
+      if (expected != actual) {
+        ++disagreements;
+        ADD_FAILURE() << codesOf(texts[i]) << " vs " << codesOf(texts[j]) << ": compare " << expected << ", keys "
+                      << actual;
+      }
+    }
   }
 }
 

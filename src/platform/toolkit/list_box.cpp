@@ -5,14 +5,17 @@
 namespace tv::tk {
 
 // The search a sorted Windows list box makes: a binary search that stops at the
-// first line comparing equal, so a new line goes in front of that one.
-int ListBox::sortedPosition(const std::wstring& text) const {
+// first line comparing equal, so a new line goes in front of that one. With
+// sort keys the lines compare by key, in the same order.
+int ListBox::sortedPosition(const std::wstring& text, const std::string& key) const {
   const auto& compare = window()->compareText();
+  const bool byKey = static_cast<bool>(window()->sortKey());
   int min = 0;
   int max = listCount() - 1;
   while (min <= max) {
     const int index = min + (max - min) / 2;
-    const int result = compare(item(index), text);
+    const int result = byKey ? lines_.keyAt(static_cast<std::size_t>(index)).compare(key)
+                             : compare(item(index), text);
     if (result == 0) return index;
     if (result > 0)
       max = index - 1;
@@ -22,15 +25,24 @@ int ListBox::sortedPosition(const std::wstring& text) const {
   return min;
 }
 
+std::string ListBox::keyOf(const std::wstring& text) const {
+  const auto& sortKey = window()->sortKey();
+  return sorted_ && sortKey ? sortKey(text) : std::string();
+}
+
 int ListBox::addItem(std::wstring text) {
-  const int index = sorted_ ? sortedPosition(text) : listCount();
-  insertItem(index, std::move(text));
+  std::string key = keyOf(text);
+  const int index = sorted_ ? sortedPosition(text, key) : listCount();
+  lines_.insert(static_cast<std::size_t>(index), std::move(text), std::move(key));
+  if (listIndex_ >= index) ++listIndex_;
+  itemsChanged();
   return index;
 }
 
 void ListBox::insertItem(int index, std::wstring text) {
   if (index < 0 || index > listCount()) index = listCount();
-  lines_.insert(static_cast<std::size_t>(index), std::move(text));
+  std::string key = keyOf(text);
+  lines_.insert(static_cast<std::size_t>(index), std::move(text), std::move(key));
   if (listIndex_ >= index) ++listIndex_;
   itemsChanged();
 }

@@ -44,7 +44,8 @@ class ListBox : public Control {
       : Control(kind, std::move(name), parent, place), sorted_(sorted) {}
 
  private:
-  int sortedPosition(const std::wstring& text) const;
+  int sortedPosition(const std::wstring& text, const std::string& key) const;
+  std::string keyOf(const std::wstring& text) const;
   void itemsChanged();
 
   bool sorted_;
