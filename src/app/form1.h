@@ -16,7 +16,6 @@ class Form1 {
   Form1& operator=(const Form1&) = delete;
 
   tk::Window& window() { return window_; }
-  Platform& platform() { return platform_; }
 
   // The start-up sequence, run when the window loads, before it is first shown.
   void load();

@@ -9,7 +9,6 @@ namespace tv {
 
 struct OptionGroup {
   const char* box;
-  const wchar_t* caption;
   std::array<const char*, 8> memberSlots;
   int memberCount;
   int enableBefore;  // the enable comes before this member (memberCount: after all)
@@ -19,9 +18,9 @@ struct OptionGroup {
 };
 
 inline constexpr std::array<OptionGroup, 3> kOptionGroups = {{
-    {"Check1", L"Windows", {"chTemp", "chRec", "chRun", "chSearched"}, 4, 3, "Picture1", "Label20"},
-    {"Check2", L"Browser", {"chHis", "chIETemp", "chTyped", "chCook"}, 4, 0, "Picture2", "Label21"},
-    {"Check3", L"Programs", {"chWM", "chPaint", "chWord", "chZip", "chRar", "chNero", "chCover", "chVB"}, 8, 0,
+    {"Check1", {"chTemp", "chRec", "chRun", "chSearched"}, 4, 3, "Picture1", "Label20"},
+    {"Check2", {"chHis", "chIETemp", "chTyped", "chCook"}, 4, 0, "Picture2", "Label21"},
+    {"Check3", {"chWM", "chPaint", "chWord", "chZip", "chRar", "chNero", "chCover", "chVB"}, 8, 0,
      "Picture3", "Label22"},
 }};
 

@@ -11,7 +11,6 @@ HeadlessBinding::~HeadlessBinding() {
 }
 
 void HeadlessBinding::changed(tk::Control& control, tk::Prop prop) {
-  ++changes_;
   if (onChange) onChange(control, prop);
 }
 

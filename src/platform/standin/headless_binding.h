@@ -32,13 +32,11 @@ class HeadlessBinding : public tk::Binding {
   std::function<void(tk::Control&, tk::Prop)> onChange;
 
   int pumpCount() const { return pumps_; }
-  int changeCount() const { return changes_; }
 
  private:
   tk::Window& window_;
   std::deque<std::function<void()>> waiting_;
   int pumps_ = 0;
-  int changes_ = 0;
 };
 
 }  // namespace tv
