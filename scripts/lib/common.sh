@@ -28,11 +28,23 @@ ensure_wineprefix() {
     WINEPREFIX=$prefix WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
     WINEPREFIX=$prefix wineserver -w
   fi
+  sandbox_prefix "$prefix"
   # Debian's Wine does not find its own fonts (Marlett draws the caption
   # buttons, Tahoma the captions): give the prefix copies of them.
   if [ -d /usr/share/wine/fonts ] && [ ! -f "$prefix/drive_c/windows/Fonts/marlett.ttf" ]; then
     cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
   fi
+}
+
+# A new prefix links the profile's Desktop, Documents, Templates... to the Unix
+# home folder. A cleaner deletes for real, so every such link becomes a plain
+# folder before anything runs in the prefix.
+sandbox_prefix() {
+  local prefix=$1 link
+  while IFS= read -r -d '' link; do
+    rm -f "$link"
+    mkdir -p "$link"
+  done < <(find "$prefix/drive_c/users" -type l -print0 2>/dev/null)
 }
 
 # Without a window manager (Xvfb) Wine draws the window frame itself.

@@ -1,6 +1,6 @@
 #include "app/form1.h"
 
-#include <stdexcept>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -23,25 +23,14 @@ constexpr const char* kStartupTicks[] = {
     "chSearched", "chWM",  "chPaint", "chWord", "chZip",    "chRar",   "chNero", "chCover", "chVB",
 };
 
+// Each option's cleaner, in the run order of kCleanOptions: the first erases
+// what chHis offers, the second what chIETemp offers, and so on.
 using Cleaner = void (Form1::*)();
-struct NamedCleaner {
-  const char* name;
-  Cleaner cleaner;
+constexpr std::array<Cleaner, kCleanOptions.size()> kCleaners = {
+    &Form1::HisTory, &Form1::IETemp, &Form1::Typed, &Form1::Cookies, &Form1::Temp,  &Form1::Recent,
+    &Form1::Run,     &Form1::Searched, &Form1::WM,  &Form1::Paint,   &Form1::Word,  &Form1::Zip,
+    &Form1::Rar,     &Form1::nero,   &Form1::Cover, &Form1::VBR,
 };
-constexpr NamedCleaner kCleaners[] = {
-    {"HisTory", &Form1::HisTory}, {"IETemp", &Form1::IETemp}, {"Typed", &Form1::Typed},
-    {"Cookies", &Form1::Cookies}, {"Temp", &Form1::Temp},     {"Recent", &Form1::Recent},
-    {"Run", &Form1::Run},         {"Searched", &Form1::Searched}, {"WM", &Form1::WM},
-    {"Paint", &Form1::Paint},     {"Word", &Form1::Word},     {"Zip", &Form1::Zip},
-    {"Rar", &Form1::Rar},         {"nero", &Form1::nero},     {"Cover", &Form1::Cover},
-    {"VBR", &Form1::VBR},
-};
-
-Cleaner cleanerNamed(std::string_view name) {
-  for (const NamedCleaner& each : kCleaners)
-    if (name == each.name) return each.cleaner;
-  throw std::logic_error("the window has no such cleaner");
-}
 
 }  // namespace
 
@@ -58,12 +47,6 @@ Form1::Form1(Platform& platform)
   wireHandlers();
 }
 
-tk::CheckBox& Form1::checkBox(const char* name) {
-  auto* box = dynamic_cast<tk::CheckBox*>(window_.find(name));
-  if (box == nullptr) throw std::logic_error(std::string("the window has no check box ") + name);
-  return *box;
-}
-
 void Form1::wireHandlers() {
   window_.onUnload = [this] { unloadWindow(); };
   window_.onMouseDown = [this](const tk::MouseEvent& e) {
@@ -72,18 +55,19 @@ void Form1::wireHandlers() {
   Command4->onClick = [this] { platform_.app.endProcess(); };
 
   std::vector<RunStep> steps;
-  for (const CleanOption& option : kCleanOptions)
-    steps.push_back({&checkBox(option.box), option.status, [this, c = cleanerNamed(option.cleaner)] { (this->*c)(); }});
+  for (std::size_t i = 0; i < kCleanOptions.size(); ++i)
+    steps.push_back({&window_.get<tk::CheckBox>(kCleanOptions[i].box), kCleanOptions[i].status,
+                     [this, cleaner = kCleaners[i]] { (this->*cleaner)(); }});
   Command2->onClick = [this, steps = std::move(steps)] { runClean(window_, steps); };
 
   for (const OptionGroup& group : kOptionGroups) {
-    checkBox(group.box).onClick = [this, &group] { groupBoxClicked(window_, group); };
-    window_.find(group.viewLink)->onClick = [this, &group] { viewLinkClicked(window_, group); };
+    window_.get<tk::CheckBox>(group.box).onClick = [this, &group] { groupBoxClicked(window_, group); };
+    window_.get(group.viewLink).onClick = [this, &group] { viewLinkClicked(window_, group); };
   }
 }
 
 void Form1::load() {
-  for (const char* name : kStartupTicks) checkBox(name).setValue(1);
+  for (const char* name : kStartupTicks) window_.get<tk::CheckBox>(name).setValue(1);
 }
 
 // Closing the window: write or remove the start-up entry, unload every open
@@ -109,22 +93,39 @@ void Form1::dragWindow() {
   platform_.user32.SendMessageA(window_.hWnd(), WM_NCLBUTTONDOWN_, HTCAPTION_, 0);
 }
 
+CleanerContext Form1::cleanerContext() {
+  return {platform_, Module1(platform_.registry, platform_.text), *List1, LastValue};
+}
+
 // Cleaners still to come erase nothing yet; the run calls them at their places all the same.
 void Form1::HisTory() {}
 void Form1::IETemp() {}
-void Form1::Typed() {}
 void Form1::Cookies() {}
 void Form1::Temp() {}
-void Form1::Recent() {}
-void Form1::Run() {}
-void Form1::Searched() {}
-void Form1::WM() {}
-void Form1::Paint() {}
-void Form1::Word() {}
-void Form1::Zip() {}
-void Form1::Rar() {}
-void Form1::nero() {}
-void Form1::Cover() {}
-void Form1::VBR() {}
+
+// The recent documents: the Recent folder comes with the folder cleaner; the list goes now.
+void Form1::Recent() { cleanLettered(lettered_lists::Recent); }
+void Form1::Run() { cleanLettered(lettered_lists::Run); }
+void Form1::Searched() { cleanLettered(lettered_lists::Searched); }
+
+void Form1::Typed() { cleanNumbered(numbered_lists::Typed); }
+void Form1::WM() { cleanNumbered(numbered_lists::WM); }
+void Form1::Paint() { cleanNumbered(numbered_lists::Paint); }
+void Form1::Word() { cleanNumbered(numbered_lists::Word); }
+void Form1::Zip() { cleanNumbered(numbered_lists::Zip); }
+void Form1::Rar() { cleanNumbered(numbered_lists::Rar); }
+void Form1::nero() { cleanNumbered(numbered_lists::nero); }
+void Form1::Cover() { cleanNumbered(numbered_lists::Cover); }
+void Form1::VBR() { cleanNumbered(numbered_lists::VBR); }
+
+void Form1::cleanNumbered(const NumberedList& list) {
+  CleanerContext context = cleanerContext();
+  cleanNumberedList(context, list);
+}
+
+void Form1::cleanLettered(const LetteredList& list) {
+  CleanerContext context = cleanerContext();
+  cleanLetteredList(context, list);
+}
 
 }  // namespace tv

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "cleaners/cleaner_context.h"
+#include "cleaners/lettered_lists.h"
+#include "cleaners/numbered_lists.h"
 #include "platform/platform.h"
 #include "platform/toolkit/window.h"
 
@@ -45,7 +48,7 @@ class Form1 {
   bool CacheDone = false;
 
   // The controls the program's code works with; every other control of the
-  // window is decoration, found by name through window().find().
+  // window is decoration, found by name through window().get().
   tk::PictureBox* Pir = nullptr;
   tk::PictureBox* Piy = nullptr;
   tk::PictureBox* Pig = nullptr;
@@ -95,7 +98,9 @@ class Form1 {
   void wireHandlers();    // connects the controls' events
   void unloadWindow();    // closing: start-up entry, unload, end
   void dragWindow();
-  tk::CheckBox& checkBox(const char* name);
+  CleanerContext cleanerContext();
+  void cleanNumbered(const NumberedList& list);
+  void cleanLettered(const LetteredList& list);
 
   Platform& platform_;
   tk::Window window_;

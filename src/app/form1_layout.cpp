@@ -258,7 +258,7 @@ void Form1::describe() {
       {"chPaint", &Form1::chPaint}, {"chWord", &Form1::chWord},         {"chZip", &Form1::chZip},
       {"chRar", &Form1::chRar},     {"chNero", &Form1::chNero},         {"chCover", &Form1::chCover},
       {"chVB", &Form1::chVB}};
-  for (const auto& [name, member] : options) this->*member = &checkBox(name);
+  for (const auto& [name, member] : options) this->*member = &w.get<tk::CheckBox>(name);
 }
 
 }  // namespace tv

@@ -1,8 +1,5 @@
 #include "clean/clean_run.h"
 
-#include <stdexcept>
-#include <string>
-
 #include "clean/clean_options.h"
 #include "cleaners/status_list.h"
 
@@ -12,20 +9,15 @@ namespace {
 
 struct Looks {
   tk::Window& w;
-  tk::Control& get(const char* name) {
-    tk::Control* control = w.find(name);
-    if (control == nullptr) throw std::logic_error(std::string("the window has no control ") + name);
-    return *control;
-  }
-  void show(const char* name) { get(name).setVisible(true); }
-  void hide(const char* name) { get(name).setVisible(false); }
+  void show(const char* name) { w.get(name).setVisible(true); }
+  void hide(const char* name) { w.get(name).setVisible(false); }
 };
 
 }  // namespace
 
 void runClean(tk::Window& window, const std::vector<RunStep>& steps) {
   Looks look{window};
-  auto& list = dynamic_cast<tk::ListBox&>(look.get("List1"));
+  auto& list = window.get<tk::ListBox>("List1");
 
   // Busy: the Home page in view, amber strip and shield, hourglass.
   look.hide("Picture4");

@@ -40,6 +40,8 @@ class Files {
   // Every entry of a folder but "." and "..", with its attributes; false when the
   // folder cannot be listed.
   virtual bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) = 0;
+  // Why the last operation that failed did.
+  virtual DWORD GetLastError() = 0;
 };
 
 }  // namespace tv

@@ -28,6 +28,8 @@ class Kernel {
   virtual void RtlMoveMemory(void* destination, const void* source, std::size_t length) = 0;
   virtual char* lstrcpyA(char* destination, const char* source) = 0;
   virtual int lstrlenA(const char* text) = 0;
+  // Why the last operation that failed did.
+  virtual DWORD GetLastError() = 0;
 };
 
 }  // namespace tv

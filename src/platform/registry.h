@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/scoped_handle.h"
 #include "platform/win_types.h"
 
 namespace tv {
@@ -26,5 +27,14 @@ class Registry {
   virtual LONG RegDeleteValueA(RegKey key, const std::string& valueName) = 0;
   virtual LONG RegCloseKey(RegKey key) = 0;
 };
+
+struct RegKeyTraits {
+  using Api = Registry;
+  using Handle = RegKey;
+  static LONG close(Registry& registry, RegKey key) { return registry.RegCloseKey(key); }
+  static constexpr LONG kNothingHeld = ERROR_INVALID_HANDLE_;
+};
+// An opened key, closed through the registry when it goes.
+using ScopedRegKey = ScopedHandle<RegKeyTraits>;
 
 }  // namespace tv

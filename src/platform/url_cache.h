@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "platform/scoped_handle.h"
 #include "platform/win_types.h"
 
 namespace tv {
@@ -17,11 +18,20 @@ class UrlCache {
   virtual ~UrlCache() = default;
   // Returns 0 on failure (the last error says why: ERROR_INSUFFICIENT_BUFFER with
   // *cbEntryInfo set to the size needed, or ERROR_NO_MORE_ITEMS).
-  virtual Handle FindFirstUrlCacheEntryA(const char* searchPattern, void* entryInfo, DWORD* cbEntryInfo) = 0;
-  virtual BOOL FindNextUrlCacheEntryA(Handle find, void* entryInfo, DWORD* cbEntryInfo) = 0;
-  virtual BOOL FindCloseUrlCache(Handle find) = 0;
+  virtual UrlCacheFind FindFirstUrlCacheEntryA(const char* searchPattern, void* entryInfo, DWORD* cbEntryInfo) = 0;
+  virtual BOOL FindNextUrlCacheEntryA(UrlCacheFind find, void* entryInfo, DWORD* cbEntryInfo) = 0;
+  virtual BOOL FindCloseUrlCache(UrlCacheFind find) = 0;
   virtual BOOL DeleteUrlCacheEntryA(const std::string& url) = 0;
   virtual DWORD GetLastError() = 0;
 };
+
+struct UrlCacheFindTraits {
+  using Api = UrlCache;
+  using Handle = UrlCacheFind;
+  static BOOL close(UrlCache& cache, UrlCacheFind find) { return cache.FindCloseUrlCache(find); }
+  static constexpr BOOL kNothingHeld = 0;
+};
+// An enumeration of the cache, closed (FindCloseUrlCache) when it goes.
+using ScopedUrlCacheFind = ScopedHandle<UrlCacheFindTraits>;
 
 }  // namespace tv

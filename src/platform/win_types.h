@@ -9,13 +9,40 @@ using DWORD = std::uint32_t;
 using BOOL = std::int32_t;
 using HRESULT = std::int32_t;
 
-// A handle crosses the layer as its bits. Predefined registry roots keep their
-// 32-bit values (0x80000001...); the real backend sign-extends them as Windows does.
+// A window handle crosses the layer as its bits.
 using Handle = std::uintptr_t;
-using RegKey = Handle;
 
-inline constexpr RegKey HKEY_CURRENT_USER_ = 0x80000001u;
-inline constexpr RegKey HKEY_LOCAL_MACHINE_ = 0x80000002u;
+// Every other handle kind has a type of its own, so a registry key cannot be
+// passed where a cache enumeration or a COM object is expected. Zero is "none".
+template <class Kind>
+class HandleOf {
+ public:
+  constexpr HandleOf() = default;
+  constexpr explicit HandleOf(std::uintptr_t bits) : bits_(bits) {}
+  constexpr std::uintptr_t bits() const { return bits_; }
+  constexpr explicit operator bool() const { return bits_ != 0; }
+  friend constexpr auto operator<=>(HandleOf, HandleOf) = default;
+  // Written as its bits, for test messages.
+  template <class Stream>
+  friend Stream& operator<<(Stream& out, HandleOf handle) {
+    out << handle.bits_;
+    return out;
+  }
+
+ private:
+  std::uintptr_t bits_ = 0;
+};
+
+// An open registry key or a predefined root. Roots keep their 32-bit values
+// (0x80000001...); the real backend sign-extends them as Windows does.
+using RegKey = HandleOf<struct RegKeyKind>;
+// An enumeration of the URL cache (FindFirstUrlCacheEntryA).
+using UrlCacheFind = HandleOf<struct UrlCacheFindKind>;
+// A COM interface pointer (the URL history object).
+using ComObject = HandleOf<struct ComObjectKind>;
+
+inline constexpr RegKey HKEY_CURRENT_USER_{0x80000001u};
+inline constexpr RegKey HKEY_LOCAL_MACHINE_{0x80000002u};
 
 inline constexpr LONG ERROR_SUCCESS_ = 0;
 inline constexpr LONG ERROR_FILE_NOT_FOUND_ = 2;

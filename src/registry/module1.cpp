@@ -14,8 +14,8 @@ constexpr std::size_t kBufferChars = 128;
 std::wstring Module1::GetRegString(RegKey root, const std::wstring& subKey, const std::wstring& valueName,
                                    const std::wstring& defaultValue) {
   // Full access even for reading: a key that may be read but not written gives the default.
-  RegKey key = 0;
-  if (registry_.RegOpenKeyExA(root, text_.ToAnsi(subKey), 0, KEY_ALL_ACCESS_, &key) != ERROR_SUCCESS_) {
+  ScopedRegKey key(registry_);
+  if (registry_.RegOpenKeyExA(root, text_.ToAnsi(subKey), 0, KEY_ALL_ACCESS_, key.put()) != ERROR_SUCCESS_) {
     return defaultValue;  // nothing was opened, so nothing is closed
   }
 
@@ -26,10 +26,10 @@ std::wstring Module1::GetRegString(RegKey root, const std::wstring& subKey, cons
   DWORD type = REG_SZ_;
   DWORD size = static_cast<DWORD>(kBufferChars);
   // Type and size written back are never looked at: every type is read as bytes.
-  const LONG queried = registry_.RegQueryValueExA(key, text_.ToAnsi(valueName), &type,
+  const LONG queried = registry_.RegQueryValueExA(key.get(), text_.ToAnsi(valueName), &type,
                                                   reinterpret_cast<std::uint8_t*>(buffer.data()), &size);
   const std::wstring converted = text_.FromAnsi(buffer);
-  registry_.RegCloseKey(key);
+  key.close();  // whatever the query returned
 
   if (queried != ERROR_SUCCESS_) return defaultValue;
   // Data filling all 128 bytes with no zero byte among them has nothing to cut
@@ -39,12 +39,11 @@ std::wstring Module1::GetRegString(RegKey root, const std::wstring& subKey, cons
 }
 
 void Module1::DeleteRegValue(RegKey root, const std::wstring& subKey, const std::wstring& valueName) {
-  // No result is examined: when the open fails the handle stays 0, and the
-  // delete and close on it fail harmlessly.
-  RegKey key = 0;
-  registry_.RegOpenKeyExA(root, text_.ToAnsi(subKey), 0, KEY_ALL_ACCESS_, &key);
-  registry_.RegDeleteValueA(key, text_.ToAnsi(valueName));
-  registry_.RegCloseKey(key);
+  // No result is examined: when the open fails the handle stays 0 and the
+  // delete on it fails harmlessly; a key never opened is not closed.
+  ScopedRegKey key(registry_);
+  registry_.RegOpenKeyExA(root, text_.ToAnsi(subKey), 0, KEY_ALL_ACCESS_, key.put());
+  registry_.RegDeleteValueA(key.get(), text_.ToAnsi(valueName));
 }
 
 }  // namespace tv

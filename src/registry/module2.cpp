@@ -9,27 +9,18 @@ constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Ru
 constexpr LONG kNoTranslation = 1113;  // ERROR_NO_UNICODE_TRANSLATION
 
 // Opens the Run key (never creating it), runs `operation` on it, closes it
-// whatever the operation returned. Any failure thrown on the way is swallowed,
-// after closing the key if it was open.
+// whatever the operation returned. Any failure thrown on the way is swallowed;
+// the guard closes the key if it was open.
 template <typename Operation>
 TruthValue WithRunKey(Registry& registry, Text& text, TruthValue rootFlag, Operation operation) {
-  RegKey key = 0;
-  bool open = false;
   try {
     const RegKey root = rootFlag != kFalse ? HKEY_LOCAL_MACHINE_ : HKEY_CURRENT_USER_;
-    if (registry.RegOpenKeyA(root, text.ToAnsi(kRunKey), &key) != ERROR_SUCCESS_) return kFalse;
-    open = true;
-    const LONG done = operation(key);
-    open = false;
-    const LONG closed = registry.RegCloseKey(key);
+    ScopedRegKey key(registry);
+    if (registry.RegOpenKeyA(root, text.ToAnsi(kRunKey), key.put()) != ERROR_SUCCESS_) return kFalse;
+    const LONG done = operation(key.get());
+    const LONG closed = key.close();
     return done == ERROR_SUCCESS_ && closed == ERROR_SUCCESS_ ? kTrue : kFalse;
   } catch (...) {
-    if (open) {
-      try {
-        registry.RegCloseKey(key);
-      } catch (...) {
-      }
-    }
     return kFalse;
   }
 }

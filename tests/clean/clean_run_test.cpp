@@ -98,12 +98,13 @@ TEST_F(CleanRunTest, CallsEachTickedCleanerAfterItsStatusLineInRunOrder) {
                        EXPECT_NE(std::find(now.begin(), now.end(), option.status), now.end());
                        EXPECT_TRUE(form.Piy->visible());
                        EXPECT_EQ(window.mousePointer(), tk::kPointerHourglass);
-                       calls.push_back(option.cleaner);
+                       calls.push_back(option.box);
                      }});
   box("chPaint").userClick();
   runClean(window, steps);
-  EXPECT_EQ(calls, (std::vector<std::string>{"HisTory", "IETemp", "Typed", "Cookies", "Temp", "Recent", "Run",
-                                             "Searched", "WM", "Word", "Zip", "Rar", "nero", "Cover", "VBR"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"chHis", "chIETemp", "chTyped", "chCook", "chTemp", "chRec", "chRun",
+                                             "chSearched", "chWM", "chWord", "chZip", "chRar", "chNero", "chCover",
+                                             "chVB"}));
 }
 
 TEST_F(CleanRunTest, APressWaitingAtThePumpRunsWholeInsideTheFirstRun) {
@@ -112,7 +113,7 @@ TEST_F(CleanRunTest, APressWaitingAtThePumpRunsWholeInsideTheFirstRun) {
   int run = 0;
   for (const CleanOption& option : kCleanOptions)
     steps.push_back({&box(option.box), option.status,
-                     [&, option] { events.push_back(std::to_string(run) + option.cleaner); }});
+                     [&, option] { events.push_back(std::to_string(run) + option.box); }});
   form.Command2->onClick = [&] {
     ++run;
     runClean(window, steps);
@@ -120,9 +121,9 @@ TEST_F(CleanRunTest, APressWaitingAtThePumpRunsWholeInsideTheFirstRun) {
   screen.post([&] { screen.click(*form.Command2); });
   press();
   ASSERT_EQ(events.size(), 32u);
-  EXPECT_EQ(events.front(), "2HisTory") << "the waiting press runs first, inside the first run's pump";
-  EXPECT_EQ(events[15], "2VBR");
-  EXPECT_EQ(events[16], "2HisTory") << "then the first run goes on, still counted as run 2";
+  EXPECT_EQ(events.front(), "2chHis") << "the waiting press runs first, inside the first run's pump";
+  EXPECT_EQ(events[15], "2chVB");
+  EXPECT_EQ(events[16], "2chHis") << "then the first run goes on, still counted as run 2";
   EXPECT_EQ(lines(), kAllLinesSorted) << "the first run cleared the second run's lines";
   EXPECT_EQ(screen.pumpCount(), 2);
 }

@@ -51,9 +51,9 @@ inline const OperationCase kOperationCases[] = {
 };
 
 // Runs one case in `folder` (no trailing backslash). `poison` runs just before
-// the operation, `lastError` just after it.
+// the operation; the interface's GetLastError is read just after it.
 inline void checkOperation(Files& files, const std::string& folder, const OperationCase& c,
-                           const std::function<void()>& poison, const std::function<DWORD()>& lastError) {
+                           const std::function<void()>& poison) {
   SCOPED_TRACE(c.what);
   const std::string path = folder + "\\" + c.path;
   std::vector<DirEntry> entries{{"poison", 0}};
@@ -76,7 +76,7 @@ inline void checkOperation(Files& files, const std::string& folder, const Operat
       succeeded = files.ListFolder(path, &entries);
       break;
   }
-  const DWORD error = lastError();
+  const DWORD error = files.GetLastError();
   EXPECT_EQ(succeeded, c.succeeds);
   if (!succeeded && c.error != kAnyError) {
     EXPECT_EQ(error, c.error);

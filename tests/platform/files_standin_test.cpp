@@ -56,7 +56,7 @@ TEST_F(StandinFilesTest, OperationsSucceedAndFailAsWindowsDoes) {
     const std::wstring folder = L"C:\\case" + std::to_wstring(++index);
     makeOperationFolder(folder);
     operation_cases::checkOperation(
-        files, text.ToAnsi(folder), c, [] {}, [this] { return files.lastError(); });
+        files, text.ToAnsi(folder), c, [] {});
   }
 }
 
@@ -66,9 +66,9 @@ TEST_F(StandinFilesTest, AFileHeldInUseCannotBeDeletedUntilReleased) {
   files.holdInUse("C:\\busy.txt");
   files.holdInUse("C:\\BUSY\\..\\busy");  // the same resolution as every path
   EXPECT_FALSE(files.DeleteFileA("C:\\busy.txt"));
-  EXPECT_EQ(files.lastError(), ERROR_SHARING_VIOLATION_);
+  EXPECT_EQ(files.GetLastError(), ERROR_SHARING_VIOLATION_);
   EXPECT_FALSE(files.RemoveDirectoryA("C:\\busy"));
-  EXPECT_EQ(files.lastError(), ERROR_SHARING_VIOLATION_);
+  EXPECT_EQ(files.GetLastError(), ERROR_SHARING_VIOLATION_);
   EXPECT_TRUE(fs::exists(drive.root() / "busy.txt"));
 
   files.release("C:\\busy.txt");
@@ -106,7 +106,7 @@ TEST_F(StandinFilesTest, AnInjectedFaultFailsTheNextCallsAndChangesNothing) {
     files.failNext(c.op, ERROR_SHARING_VIOLATION_, 2);
     for (int attempt = 0; attempt < 2; ++attempt) {
       EXPECT_FALSE(c.call(files));
-      EXPECT_EQ(files.lastError(), ERROR_SHARING_VIOLATION_);
+      EXPECT_EQ(files.GetLastError(), ERROR_SHARING_VIOLATION_);
     }
     // Nothing changed: still there, still archive only.
     EXPECT_TRUE(fs::exists(drive.root() / "f" / "empty"));
@@ -155,9 +155,9 @@ TEST_F(StandinFilesTest, WindowsPathsMapOntoTheDriveFolder) {
     }
   }
   EXPECT_EQ(files.GetFileAttributesA("C:\\a?b"), INVALID_FILE_ATTRIBUTES_);
-  EXPECT_EQ(files.lastError(), ERROR_INVALID_NAME_);
+  EXPECT_EQ(files.GetLastError(), ERROR_INVALID_NAME_);
   EXPECT_EQ(files.GetFileAttributesA("D:\\a"), INVALID_FILE_ATTRIBUTES_);
-  EXPECT_EQ(files.lastError(), ERROR_PATH_NOT_FOUND_);
+  EXPECT_EQ(files.GetLastError(), ERROR_PATH_NOT_FOUND_);
   EXPECT_EQ(files.GetFileAttributesA("C:\\"), FILE_ATTRIBUTE_DIRECTORY_);
 }
 
@@ -191,9 +191,9 @@ TEST_F(StandinFilesTest, LinksAreReparsePointsAndOnlyTheLinkGoes) {
   EXPECT_EQ(listing(files, "C:\\to folder").count("kept.txt"), 1u);
 
   EXPECT_FALSE(files.DeleteFileA("C:\\to folder"));
-  EXPECT_EQ(files.lastError(), DWORD{ERROR_ACCESS_DENIED_});
+  EXPECT_EQ(files.GetLastError(), DWORD{ERROR_ACCESS_DENIED_});
   EXPECT_FALSE(files.RemoveDirectoryA("C:\\to file"));
-  EXPECT_EQ(files.lastError(), ERROR_DIRECTORY_);
+  EXPECT_EQ(files.GetLastError(), ERROR_DIRECTORY_);
 
   EXPECT_TRUE(files.RemoveDirectoryA("C:\\to folder"));  // not empty behind it, yet the link goes
   EXPECT_TRUE(files.DeleteFileA("C:\\to file"));

@@ -14,7 +14,7 @@ namespace {
 using Op = StandinRegistry::Op;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr RegKey kPoison = 0xdeadbeef;
+constexpr RegKey kPoison{0xdeadbeef};
 constexpr LONG kErrorBadPathname = 161;
 constexpr LONG kErrorKeyDeleted = 1018;
 constexpr LONG kErrorInvalidParameter = 87;
@@ -36,7 +36,7 @@ struct StandinRegistryTest : ::testing::Test {
   }
 
   RegKey open(const std::string& path, DWORD access = KEY_ALL_ACCESS_) {
-    RegKey key = 0;
+    RegKey key;
     EXPECT_EQ(reg.RegOpenKeyExA(HKEY_CURRENT_USER_, path, 0, access, &key), ERROR_SUCCESS_);
     return key;
   }
@@ -71,12 +71,12 @@ TEST_F(StandinRegistryTest, OpenKeyExFindsKeysByPathAsWindowsDoes) {
     RegKey key = kPoison;
     EXPECT_EQ(reg.RegOpenKeyExA(c.root, c.path, 0, c.access, &key), c.rc);
     if (c.opensHandle) {
-      EXPECT_NE(key, 0u);
+      EXPECT_NE(key, RegKey{});
       EXPECT_NE(key, kPoison);
       EXPECT_EQ(reg.openKeyCount(), 1);
       EXPECT_EQ(reg.RegCloseKey(key), ERROR_SUCCESS_);
     } else {
-      EXPECT_EQ(key, 0u) << "a failed open leaves 0 behind";
+      EXPECT_EQ(key, RegKey{}) << "a failed open leaves 0 behind";
     }
     EXPECT_EQ(reg.openKeyCount(), 0);
   }
@@ -85,9 +85,9 @@ TEST_F(StandinRegistryTest, OpenKeyExFindsKeysByPathAsWindowsDoes) {
 
 TEST_F(StandinRegistryTest, OpenKeyExOnHandleZeroLeavesTheResultAlone) {
   RegKey key = kPoison;
-  EXPECT_EQ(reg.RegOpenKeyExA(0, "Software", 0, KEY_READ_, &key), ERROR_INVALID_HANDLE_);
+  EXPECT_EQ(reg.RegOpenKeyExA(RegKey{}, "Software", 0, KEY_READ_, &key), ERROR_INVALID_HANDLE_);
   EXPECT_EQ(key, kPoison);
-  EXPECT_EQ(reg.RegOpenKeyExA(0, "", 0, KEY_READ_, &key), ERROR_INVALID_HANDLE_);
+  EXPECT_EQ(reg.RegOpenKeyExA(RegKey{}, "", 0, KEY_READ_, &key), ERROR_INVALID_HANDLE_);
   EXPECT_EQ(key, kPoison);
 }
 
@@ -101,12 +101,12 @@ TEST_F(StandinRegistryTest, EmptySubKeyGivesTheRootItselfButANewHandleForAnOpenK
   EXPECT_EQ(reg.openKeyCount(), 0);
 
   RegKey test = open("Software\\Test");
-  RegKey again = 0;
+  RegKey again;
   EXPECT_EQ(reg.RegOpenKeyExA(test, "", 0, KEY_READ_, &again), ERROR_SUCCESS_);
   EXPECT_NE(again, test);
   EXPECT_EQ(reg.openKeyCount(), 2);
   // The old call hands back the very handle it was given.
-  RegKey same = 0;
+  RegKey same;
   EXPECT_EQ(reg.RegOpenKeyA(test, "", &same), ERROR_SUCCESS_);
   EXPECT_EQ(same, test);
   EXPECT_EQ(reg.openKeyCount(), 2);
@@ -117,7 +117,7 @@ TEST_F(StandinRegistryTest, EmptySubKeyGivesTheRootItselfButANewHandleForAnOpenK
 TEST_F(StandinRegistryTest, OpenKeyNeverCreatesAndGetsWhatTheKeyAllows) {
   RegKey key = kPoison;
   EXPECT_EQ(reg.RegOpenKeyA(HKEY_CURRENT_USER_, "Software\\Nothing", &key), ERROR_FILE_NOT_FOUND_);
-  EXPECT_EQ(key, 0u);
+  EXPECT_EQ(key, RegKey{});
   EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER_, "Software\\Nothing"));
 
   // A key the user may only read opens for reading; writing through it is refused.
@@ -142,7 +142,7 @@ TEST_F(StandinRegistryTest, EveryCallOnAnUnknownHandleIsRefused) {
   RegKey closed = open("Software\\Test");
   ASSERT_EQ(reg.RegCloseKey(closed), ERROR_SUCCESS_);
   RegKey readOnly = open("Software\\Test", KEY_READ_);
-  for (RegKey key : {RegKey{0}, closed, RegKey{0x1234}}) {
+  for (RegKey key : {RegKey{}, closed, RegKey{0x1234}}) {
     SCOPED_TRACE(key);
     DWORD type = 77, size = 8;
     std::uint8_t data[8] = {9, 9, 9, 9, 9, 9, 9, 9};
@@ -169,7 +169,7 @@ TEST_F(StandinRegistryTest, EveryCallOnAnUnknownHandleIsRefused) {
 TEST_F(StandinRegistryTest, OpenKeyCountFollowsOpensAndCloses) {
   RegKey a = open("Software\\Test");
   RegKey b = open("Software\\Test");
-  RegKey c = 0;
+  RegKey c;
   ASSERT_EQ(reg.RegOpenKeyExA(a, "Sub", 0, KEY_READ_, &c), ERROR_SUCCESS_);
   EXPECT_NE(a, b);
   EXPECT_EQ(reg.openKeyCount(), 3);
@@ -324,7 +324,7 @@ TEST_F(StandinRegistryTest, InjectedFaultsFailTheNextCallsAndChangeNothing) {
   RegKey failed = kPoison;
   EXPECT_EQ(reg.RegOpenKeyExA(HKEY_CURRENT_USER_, "Software\\Test", 0, KEY_READ_, &failed),
             ERROR_ACCESS_DENIED_);
-  EXPECT_EQ(failed, 0u);
+  EXPECT_EQ(failed, RegKey{});
   EXPECT_EQ(reg.openKeyCount(), 0);
 }
 
@@ -405,7 +405,7 @@ TEST_F(StandinRegistryTest, SaveThenLoadGivesBackTheSameBytes) {
   r.setValue(HKEY_CURRENT_USER_, "Software\\Odd", "short dword", REG_DWORD_, {1, 2});
   r.setValue(HKEY_CURRENT_USER_, "Software\\Odd", "high bytes", REG_SZ_, B(std::string("caf\xe9\0", 5)));
   r.setValue(HKEY_CURRENT_USER_, "", "at the root", REG_SZ_, B(std::string("r\0", 2)));
-  r.setValue(0x80000000u, "Software\\Classes\\.x", "", REG_SZ_, B(std::string("xfile\0", 6)));
+  r.setValue(RegKey{0x80000000u}, "Software\\Classes\\.x", "", REG_SZ_, B(std::string("xfile\0", 6)));
 
   std::ostringstream first;
   r.save(first);
@@ -422,7 +422,7 @@ TEST_F(StandinRegistryTest, SaveThenLoadGivesBackTheSameBytes) {
               r.value(HKEY_CURRENT_USER_, "Software\\Odd", name));
   }
   EXPECT_EQ(copy.stringValue(HKEY_CURRENT_USER_, "", "at the root"), "r");
-  EXPECT_EQ(copy.stringValue(0x80000000u, "Software\\Classes\\.x", ""), "xfile");
+  EXPECT_EQ(copy.stringValue(RegKey{0x80000000u}, "Software\\Classes\\.x", ""), "xfile");
   EXPECT_TRUE(copy.keyExists(HKEY_CURRENT_USER_, "Software\\Vendor\\Empty Key"));
   EXPECT_NE(first.str().find("\"Path\"=\"C:\\\\Program Files\\\\a \\\"b\\\"\""), std::string::npos)
       << first.str();

@@ -53,7 +53,7 @@ TEST_F(Module1Test, GetRegStringOpensWithFullAccessAndQueriesA128ByteZeroedBuffe
   EXPECT_EQ(calls[1].type, std::optional<DWORD>(REG_SZ_));
   EXPECT_EQ(calls[1].size, std::optional<DWORD>(128));
   EXPECT_EQ(calls[1].data, std::vector<std::uint8_t>(128, 0));
-  EXPECT_NE(calls[1].key, 0u);
+  EXPECT_NE(calls[1].key, RegKey{});
   EXPECT_EQ(calls[2].op, Op::CloseKey);
   EXPECT_EQ(calls[2].key, calls[1].key);
 }
@@ -123,11 +123,12 @@ TEST_F(Module1Test, DeleteRegValueChangesNothingWhenThereIsNothingToDelete) {
     const wchar_t* key;
     const wchar_t* value;
     bool refuse;
+    int closes;  // only a key that was opened is closed
   } cases[] = {
-      {"missing value", L"Software\\Vendor\\Program\\Recent File List", L"File9", false},
-      {"missing key", L"Software\\Vendor\\Nothing", L"File1", false},
+      {"missing value", L"Software\\Vendor\\Program\\Recent File List", L"File9", false, 1},
+      {"missing key", L"Software\\Vendor\\Nothing", L"File1", false, 0},
       {"key that may be read but not written", L"Software\\Vendor\\Program\\Recent File List", L"File1",
-       true},
+       true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,20 +147,17 @@ TEST_F(Module1Test, DeleteRegValueChangesNothingWhenThereIsNothingToDelete) {
     EXPECT_FALSE(fresh.keyExists(HKEY_CURRENT_USER_, "Software\\Vendor\\Nothing"));
     EXPECT_EQ(fresh.openKeyCount(), 0);
     EXPECT_EQ(fresh.callCount(Op::DeleteValue), 1);
-    EXPECT_EQ(fresh.callCount(Op::CloseKey), 1);
+    EXPECT_EQ(fresh.callCount(Op::CloseKey), c.closes);
   }
 }
 
-TEST_F(Module1Test, DeleteRegValueAfterAFailedOpenWorksOnHandleZero) {
+TEST_F(Module1Test, DeleteRegValueAfterAFailedOpenDeletesOnHandleZeroAndClosesNothing) {
   module.DeleteRegValue(HKEY_CURRENT_USER_, L"Software\\Missing", L"File1");
   const auto& calls = registry.calls();
-  ASSERT_EQ(calls.size(), 3u);
+  ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1].op, Op::DeleteValue);
-  EXPECT_EQ(calls[1].key, 0u);
+  EXPECT_EQ(calls[1].key, RegKey{});
   EXPECT_EQ(calls[1].result, ERROR_INVALID_HANDLE_);
-  EXPECT_EQ(calls[2].op, Op::CloseKey);
-  EXPECT_EQ(calls[2].key, 0u);
-  EXPECT_EQ(calls[2].result, ERROR_INVALID_HANDLE_);
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST_F(FilesWin32Test, OperationsSucceedAndFailAsInTheStandin) {
     ASSERT_TRUE(SetFileAttributesA((scratch / "read-only.txt").c_str(), FILE_ATTRIBUTE_READONLY));
     scratch.hold("held.txt");
     operation_cases::checkOperation(
-        files, scratch.path(), c, [] { SetLastError(kPoisonError); }, [] { return GetLastError(); });
+        files, scratch.path(), c, [] { SetLastError(kPoisonError); });
     SetFileAttributesA((scratch / "read-only.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
   }
 }

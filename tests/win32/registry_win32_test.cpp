@@ -114,7 +114,7 @@ TEST(Win32RegistryTest, PredefinedRootsCrossTheLayerAsTheir32BitValues) {
   EXPECT_EQ(ToHkey(HKEY_LOCAL_MACHINE_), HKEY_LOCAL_MACHINE);
   EXPECT_EQ(FromHkey(HKEY_CURRENT_USER), HKEY_CURRENT_USER_);
   EXPECT_EQ(FromHkey(HKEY_LOCAL_MACHINE), HKEY_LOCAL_MACHINE_);
-  EXPECT_EQ(FromHkey(nullptr), 0u);
+  EXPECT_EQ(FromHkey(nullptr), RegKey{});
   ScratchKey scratch;
   EXPECT_EQ(ToHkey(FromHkey(scratch.get())), scratch.get());
 }
@@ -146,12 +146,12 @@ TEST(Win32RegistryTest, OutputsAreWrittenExactlyAsWindowsWritesThem) {
   scratch.set("Name", REG_SZ, std::string("value", 6));
   Win32Registry reg;
 
-  RegKey key = 0xdeadbeef;
-  EXPECT_EQ(reg.RegOpenKeyExA(0, scratch.path(), 0, KEY_READ_, &key), ERROR_INVALID_HANDLE_);
-  EXPECT_EQ(key, 0xdeadbeefu) << "handle 0 is refused before the result is touched";
+  RegKey key{0xdeadbeef};
+  EXPECT_EQ(reg.RegOpenKeyExA(RegKey{}, scratch.path(), 0, KEY_READ_, &key), ERROR_INVALID_HANDLE_);
+  EXPECT_EQ(key, RegKey{0xdeadbeefu}) << "handle 0 is refused before the result is touched";
   EXPECT_EQ(reg.RegOpenKeyExA(HKEY_CURRENT_USER_, scratch.path() + "\\missing", 0, KEY_READ_, &key),
             ERROR_FILE_NOT_FOUND_);
-  EXPECT_EQ(key, 0u) << "a failed open leaves 0";
+  EXPECT_EQ(key, RegKey{}) << "a failed open leaves 0";
 
   ASSERT_EQ(reg.RegOpenKeyExA(HKEY_CURRENT_USER_, scratch.path(), 0, KEY_ALL_ACCESS_, &key), ERROR_SUCCESS_);
   char buffer[8];
@@ -181,9 +181,9 @@ TEST(Win32RegistryTest, OutputsAreWrittenExactlyAsWindowsWritesThem) {
 using Probe = std::function<std::string(Registry&, const std::string& path)>;
 
 std::string Handle(RegKey key) {
-  if (key == 0) return "0";
-  if (key == 0xdeadbeef) return "untouched";
-  if (key >= 0x80000000u && key <= 0x80000003u) return "root";
+  if (!key) return "0";
+  if (key == RegKey{0xdeadbeef}) return "untouched";
+  if (key >= RegKey{0x80000000u} && key <= RegKey{0x80000003u}) return "root";
   return "handle";
 }
 
@@ -207,27 +207,27 @@ const struct {
        } opens[] = {{"", KEY_ALL_ACCESS_},  {"\\Sub", KEY_READ_},     {"\\sub\\", KEY_READ_},
                     {"\\\\Sub", KEY_READ_}, {"\\Nothing", KEY_READ_}, {"\\Sub\\Nothing", KEY_ALL_ACCESS_}};
        for (const auto& o : opens) {
-         RegKey key = 0xdeadbeef;
+         RegKey key{0xdeadbeef};
          LONG rc = reg.RegOpenKeyExA(HKEY_CURRENT_USER_, path + o.sub, 0, o.access, &key);
          out << "ex " << o.sub << ": " << rc << " " << Handle(key) << "\n";
          if (rc == 0) out << "  close " << reg.RegCloseKey(key) << " again " << reg.RegCloseKey(key) << "\n";
-         key = 0xdeadbeef;
+         key = RegKey{0xdeadbeef};
          rc = reg.RegOpenKeyA(HKEY_CURRENT_USER_, path + o.sub, &key);
          out << "old " << o.sub << ": " << rc << " " << Handle(key) << "\n";
          if (rc == 0) reg.RegCloseKey(key);
        }
-       RegKey key = 0xdeadbeef;
+       RegKey key{0xdeadbeef};
        out << "leading backslash: " << reg.RegOpenKeyExA(HKEY_CURRENT_USER_, "\\" + path, 0, KEY_READ_, &key);
        out << " " << Handle(key) << "\n";
-       key = 0xdeadbeef;
+       key = RegKey{0xdeadbeef};
        out << "root, empty: " << reg.RegOpenKeyExA(HKEY_CURRENT_USER_, "", 0, KEY_READ_, &key);
        out << " " << Handle(key) << (key == HKEY_CURRENT_USER_ ? " itself" : "") << "\n";
-       key = 0xdeadbeef;
+       key = RegKey{0xdeadbeef};
        out << "old, root, empty: " << reg.RegOpenKeyA(HKEY_LOCAL_MACHINE_, "", &key);
        out << " " << Handle(key) << (key == HKEY_LOCAL_MACHINE_ ? " itself" : "") << "\n";
        out << "close root: " << reg.RegCloseKey(HKEY_CURRENT_USER_) << "\n";
-       out << "close 0: " << reg.RegCloseKey(0) << "\n";
-       key = 0xdeadbeef;
+       out << "close 0: " << reg.RegCloseKey(RegKey{}) << "\n";
+       key = RegKey{0xdeadbeef};
        out << "old, missing: " << reg.RegOpenKeyA(HKEY_CURRENT_USER_, path + "\\Nothing", &key) << " "
            << Handle(key) << " then "
            << reg.RegOpenKeyExA(HKEY_CURRENT_USER_, path + "\\Nothing", 0, KEY_READ_, &key) << "\n";
@@ -236,7 +236,7 @@ const struct {
     {"querying", false,
      [](Registry& reg, const std::string& path) {
        std::ostringstream out;
-       RegKey key = 0;
+       RegKey key;
        reg.RegOpenKeyExA(HKEY_CURRENT_USER_, path, 0, KEY_ALL_ACCESS_, &key);
        const struct {
          const char* name;
@@ -259,13 +259,13 @@ const struct {
        reg.RegCloseKey(key);
        DWORD size = 8;
        out << "closed: " << reg.RegQueryValueExA(key, "Name", nullptr, nullptr, &size) << "\n";
-       out << "zero: " << reg.RegQueryValueExA(0, "Name", nullptr, nullptr, &size) << "\n";
+       out << "zero: " << reg.RegQueryValueExA(RegKey{}, "Name", nullptr, nullptr, &size) << "\n";
        return out.str();
      }},
     {"setting and deleting", false,
      [](Registry& reg, const std::string& path) {
        std::ostringstream out;
-       RegKey key = 0;
+       RegKey key;
        reg.RegOpenKeyA(HKEY_CURRENT_USER_, path, &key);
        const char text[] = "\"C:\\a b.exe\"";
        out << "set: "
@@ -287,9 +287,9 @@ const struct {
        reg.RegCloseKey(key);
        out << "closed: " << reg.RegDeleteValueA(key, "Word") << " "
            << reg.RegSetValueExA(key, "Word", REG_DWORD_, word, 4) << "\n";
-       out << "zero: " << reg.RegDeleteValueA(0, "Word") << " "
-           << reg.RegSetValueExA(0, "Word", REG_DWORD_, word, 4) << "\n";
-       key = 0;
+       out << "zero: " << reg.RegDeleteValueA(RegKey{}, "Word") << " "
+           << reg.RegSetValueExA(RegKey{}, "Word", REG_DWORD_, word, 4) << "\n";
+       key = RegKey{};
        reg.RegOpenKeyExA(HKEY_CURRENT_USER_, path, 0, KEY_READ_, &key);
        out << "read-only handle: " << reg.RegSetValueExA(key, "Word", REG_DWORD_, word, 4) << " "
            << reg.RegDeleteValueA(key, "Word") << "\n";
@@ -300,12 +300,12 @@ const struct {
      [](Registry& reg, const std::string& path) {
        std::ostringstream out;
        for (DWORD access : {KEY_ALL_ACCESS_, KEY_SET_VALUE_, KEY_QUERY_VALUE_, KEY_READ_}) {
-         RegKey key = 0xdeadbeef;
+         RegKey key{0xdeadbeef};
          const LONG rc = reg.RegOpenKeyExA(HKEY_CURRENT_USER_, path, 0, access, &key);
          out << "ex " << access << ": " << rc << " " << Handle(key) << "\n";
          if (rc == 0) reg.RegCloseKey(key);
        }
-       RegKey key = 0xdeadbeef;
+       RegKey key{0xdeadbeef};
        out << "old: " << reg.RegOpenKeyA(HKEY_CURRENT_USER_, path, &key) << " " << Handle(key) << "\n";
        char buffer[8] = {};
        DWORD size = sizeof buffer;

@@ -84,7 +84,7 @@ class StandinFiles : public Files {
   // The next `count` calls of `op` fail with `error` and change nothing.
   void failNext(Op op, DWORD error, int count = 1);
 
-  DWORD lastError() const { return lastError_; }
+  DWORD GetLastError() override { return lastError_; }
   const std::vector<Call>& calls() const { return calls_; }
   void clearCalls() { calls_.clear(); }
 

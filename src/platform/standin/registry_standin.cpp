@@ -12,8 +12,8 @@ constexpr LONG kErrorBadPathname = 161;
 constexpr LONG kErrorNoAccess = 998;
 constexpr LONG kErrorKeyDeleted = 1018;
 
-constexpr RegKey kClassesRoot = 0x80000000u;
-constexpr RegKey kUsers = 0x80000003u;
+constexpr RegKey kClassesRoot{0x80000000u};
+constexpr RegKey kUsers{0x80000003u};
 
 // Rights that change a key or its values; a key refusing full access grants none.
 constexpr DWORD kWriteRights = 0x0002 /*KEY_SET_VALUE*/ | 0x0004 /*KEY_CREATE_SUB_KEY*/ |
@@ -75,7 +75,7 @@ bool RegNameLess::operator()(const std::string& a, const std::string& b) const {
 StandinRegistry::StandinRegistry() : nextHandle_(0x100) {
   // HKEY_CLASSES_ROOT stands alone here; Windows merges it from the machine
   // and user Classes keys.
-  for (RegKey root = kClassesRoot; root <= kUsers; ++root) roots_[root] = std::make_shared<Node>();
+  for (auto bits = kClassesRoot.bits(); bits <= kUsers.bits(); ++bits) roots_[RegKey{bits}] = std::make_shared<Node>();
 }
 
 StandinRegistry::~StandinRegistry() = default;
@@ -140,14 +140,14 @@ LONG StandinRegistry::record(Call call, LONG result) {
 LONG StandinRegistry::openKey(RegKey root, const std::string& subKey, DWORD samDesired, RegKey* result) {
   std::shared_ptr<Node> parent;
   DWORD parentRights = 0;
-  if (root == 0) return ERROR_INVALID_HANDLE_;  // before *result is touched, as in Windows
+  if (!root) return ERROR_INVALID_HANDLE_;  // before *result is touched, as in Windows
   if (result == nullptr) return kErrorInvalidParameter;
   // A predefined root with no sub-key is handed back as it is.
   if (subKey.empty() && IsPredefined(root)) {
     *result = root;
     return ERROR_SUCCESS_;
   }
-  *result = 0;  // every later failure leaves 0 behind
+  *result = RegKey{};  // every later failure leaves 0 behind
   if (LONG rc = resolve(root, &parent, &parentRights); rc != ERROR_SUCCESS_) return rc;
 
   std::vector<std::string> parts;
@@ -165,7 +165,7 @@ LONG StandinRegistry::openKey(RegKey root, const std::string& subKey, DWORD samD
   if (node->refusesFullAccess && (granted & kWriteRights)) return ERROR_ACCESS_DENIED_;
 
   // Handle values are never reused, so a closed handle stays invalid for good.
-  RegKey handle = nextHandle_;
+  const RegKey handle{nextHandle_};
   nextHandle_ += 4;
   handles_[handle] = OpenHandle{node, granted};
   *result = handle;
@@ -176,7 +176,7 @@ LONG StandinRegistry::RegOpenKeyExA(RegKey root, const std::string& subKey, DWOR
                                     DWORD samDesired, RegKey* result) {
   Call call = MakeCall(Op::OpenKeyEx, root, subKey, samDesired);
   if (auto fault = injectedFault(Op::OpenKeyEx)) {
-    if (result) *result = 0;
+    if (result) *result = RegKey{};
     return record(std::move(call), *fault);
   }
   return record(std::move(call), openKey(root, subKey, samDesired, result));
@@ -185,7 +185,7 @@ LONG StandinRegistry::RegOpenKeyExA(RegKey root, const std::string& subKey, DWOR
 LONG StandinRegistry::RegOpenKeyA(RegKey root, const std::string& subKey, RegKey* result) {
   Call call = MakeCall(Op::OpenKey, root, subKey, kMaximumAllowed);
   if (auto fault = injectedFault(Op::OpenKey)) {
-    if (result) *result = 0;
+    if (result) *result = RegKey{};
     return record(std::move(call), *fault);
   }
   if (result == nullptr) return record(std::move(call), kErrorInvalidParameter);

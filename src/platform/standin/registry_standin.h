@@ -33,7 +33,7 @@ class StandinRegistry : public Registry {
   // One call as it arrived (in/out arguments as they stood on entry) and what it returned.
   struct Call {
     Op op;
-    RegKey key = 0;
+    RegKey key;
     std::string name;                // the sub-key path for the opens, the value name otherwise
     DWORD access = 0;                // samDesired of RegOpenKeyExA
     std::optional<DWORD> type;       // *type on entry (query) or the type written (set)
@@ -120,7 +120,7 @@ class StandinRegistry : public Registry {
 
   std::map<RegKey, std::shared_ptr<Node>> roots_;
   std::map<RegKey, OpenHandle> handles_;
-  RegKey nextHandle_;
+  std::uintptr_t nextHandle_;
   std::map<Op, std::pair<LONG, int>> faults_;
   std::vector<Call> calls_;
 };

@@ -18,10 +18,10 @@ struct RootName {
 };
 
 constexpr RootName kRootNames[] = {
-    {0x80000000u, "HKEY_CLASSES_ROOT", "HKCR"},
+    {RegKey{0x80000000u}, "HKEY_CLASSES_ROOT", "HKCR"},
     {HKEY_CURRENT_USER_, "HKEY_CURRENT_USER", "HKCU"},
     {HKEY_LOCAL_MACHINE_, "HKEY_LOCAL_MACHINE", "HKLM"},
-    {0x80000003u, "HKEY_USERS", "HKU"},
+    {RegKey{0x80000003u}, "HKEY_USERS", "HKU"},
 };
 
 [[noreturn]] void Fail(int lineNumber, const std::string& what) {
@@ -178,11 +178,11 @@ void StandinRegistry::load(std::istream& in) {
       const std::string rootName = path.substr(0, path.find('\\'));
       const std::string subPath =
           rootName.size() < path.size() ? path.substr(rootName.size() + 1) : std::string();
-      RegKey root = 0;
+      RegKey root;
       for (const RootName& r : kRootNames) {
         if (rootName == r.name || rootName == r.shortName) root = r.key;
       }
-      if (root == 0) Fail(firstLine, "unknown root key '" + rootName + "'");
+      if (!root) Fail(firstLine, "unknown root key '" + rootName + "'");
       if (remove) {
         deleteKey(root, subPath);
         current = nullptr;

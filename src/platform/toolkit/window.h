@@ -2,6 +2,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,13 @@ class Window : public Control {
     return ref;
   }
   Control* find(const std::string& name, int index = -1) const;
+  // The control of that name and kind; throws std::logic_error when the window
+  // has none, since the program only names controls it created.
+  template <class T = Control>
+  T& get(const std::string& name, int index = -1) const {
+    if (auto* control = dynamic_cast<T*>(find(name, index))) return *control;
+    throw std::logic_error("the window has no such control: " + name);
+  }
   // Every control but the window itself, in creation order.
   const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
 

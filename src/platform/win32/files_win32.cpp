@@ -26,6 +26,8 @@ DWORD Win32Files::GetFileAttributesA(const std::string& path) { return ::GetFile
 
 BOOL Win32Files::DeleteFileA(const std::string& path) { return ::DeleteFileA(path.c_str()); }
 
+DWORD Win32Files::GetLastError() { return ::GetLastError(); }
+
 BOOL Win32Files::RemoveDirectoryA(const std::string& path) { return ::RemoveDirectoryA(path.c_str()); }
 
 bool Win32Files::ListFolder(const std::string& folder, std::vector<DirEntry>* entries) {

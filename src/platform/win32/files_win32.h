@@ -15,6 +15,7 @@ class Win32Files : public Files {
   // listed (empty); an empty path is refused rather than read as the current
   // drive's root.
   bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override;
+  DWORD GetLastError() override;
 };
 
 }  // namespace tv

@@ -37,17 +37,18 @@ class DwordSlot {
 }  // namespace
 
 HKEY ToHkey(RegKey key) {
-  if (IsPredefinedValue(key)) {
-    return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<::LONG>(static_cast<ULONG>(key))));
+  const std::uintptr_t bits = key.bits();
+  if (IsPredefinedValue(bits)) {
+    return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<::LONG>(static_cast<ULONG>(bits))));
   }
-  return reinterpret_cast<HKEY>(key);
+  return reinterpret_cast<HKEY>(bits);
 }
 
 RegKey FromHkey(HKEY key) {
   const auto bits = reinterpret_cast<std::uintptr_t>(key);
   // A sign-extended predefined key comes back as its 32-bit value.
-  if (sizeof(bits) > 4 && (bits >> 31) == (~std::uintptr_t{0} >> 31)) return bits & 0xFFFFFFFFu;
-  return bits;
+  if (sizeof(bits) > 4 && (bits >> 31) == (~std::uintptr_t{0} >> 31)) return RegKey{bits & 0xFFFFFFFFu};
+  return RegKey{bits};
 }
 
 LONG Win32Registry::RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired,

@@ -1,0 +1,19 @@
+// What a cleaner works with: the platform, the registry helpers, the status
+// list it reports to and the window's module-level state it shares.
+#pragma once
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/toolkit/list_box.h"
+#include "registry/module1.h"
+
+namespace tv {
+
+struct CleanerContext {
+  Platform& platform;
+  Module1 registry;        // GetRegString and DeleteRegValue
+  tk::ListBox& status;     // List1
+  std::wstring& LastValue;  // the text of the last read, shared by the list cleaners
+};
+
+}  // namespace tv

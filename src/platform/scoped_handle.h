@@ -1,0 +1,52 @@
+// Holds one handle of a platform interface and closes it through that
+// interface when it goes, so a test that records the calls still sees the
+// close. `close()` closes early and returns the result where a caller needs it.
+#pragma once
+#include <type_traits>
+#include <utility>
+
+namespace tv {
+
+// Traits name the interface (Api), the handle type (Handle), how to close one
+// (static close(Api&, Handle)) and, for a close with a result, what close()
+// returns when nothing is held (kNothingHeld).
+template <class Traits>
+class ScopedHandle {
+ public:
+  using Api = typename Traits::Api;
+  using HandleType = typename Traits::Handle;
+  using Result = decltype(Traits::close(std::declval<Api&>(), HandleType{}));
+
+  explicit ScopedHandle(Api& api, HandleType handle = {}) : api_(&api), handle_(handle) {}
+  ~ScopedHandle() {
+    try {
+      close();
+    } catch (...) {  // a close that throws must not end the program from a destructor
+    }
+  }
+  ScopedHandle(const ScopedHandle&) = delete;
+  ScopedHandle& operator=(const ScopedHandle&) = delete;
+
+  HandleType get() const { return handle_; }
+  explicit operator bool() const { return static_cast<bool>(handle_); }
+  // For an out-parameter: closes what is held, then hands out the empty slot.
+  HandleType* put() {
+    close();
+    return &handle_;
+  }
+
+  Result close() {
+    const HandleType held = std::exchange(handle_, HandleType{});
+    if constexpr (std::is_void_v<Result>) {
+      if (held) Traits::close(*api_, held);
+    } else {
+      return held ? Traits::close(*api_, held) : Traits::kNothingHeld;
+    }
+  }
+
+ private:
+  Api* api_;
+  HandleType handle_;
+};
+
+}  // namespace tv
