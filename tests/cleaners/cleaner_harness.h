@@ -1,5 +1,6 @@
 // A cleaner's context on the registry and text a test chooses. The lines go to
-// an unsorted list, so they keep the order the cleaner wrote them in.
+// an unsorted list, so they keep the order the cleaner wrote them in, or to a
+// sorted one like the window's.
 #pragma once
 #include <string>
 #include <vector>
@@ -14,13 +15,13 @@
 namespace tv {
 
 struct CleanerHarness {
-  CleanerHarness(Registry& registry, Text& text)
+  CleanerHarness(Registry& registry, Text& text, bool sortedStatus = false)
       : files(text),
         platform{registry, text, shell, user32, app, files},
         window("Test", {0, 0, 1000, 1000}, [&text](const std::wstring& a, const std::wstring& b) {
           return text.CompareIgnoreCase(a, b);
         }),
-        status(window.add<tk::ListBox>(window, "List1", tk::Twips{0, 0, 100, 100}, false)),
+        status(window.add<tk::ListBox>(window, "List1", tk::Twips{0, 0, 100, 100}, sortedStatus)),
         context{platform, Module1(registry, text), status, lastValue} {}
 
   std::vector<std::wstring> lines() const { return status.items(); }
