@@ -7,6 +7,7 @@
 #include "clean/clean_options.h"
 #include "clean/clean_run.h"
 #include "clean/option_selection.h"
+#include "cleaners/clear_d.h"
 #include "platform/folder_source.h"
 #include "registry/module2.h"
 
@@ -49,6 +50,7 @@ Form1::Form1(Platform& platform)
 
 void Form1::wireHandlers() {
   window_.onUnload = [this] { unloadWindow(); };
+  connectFolderLists(window_.get<tk::DirListBox>("Dir1"), window_.get<tk::FileListBox>("File1"));
   window_.onMouseDown = [this](const tk::MouseEvent& e) {
     if (e.button == 1) dragWindow();
   };
@@ -94,7 +96,17 @@ void Form1::dragWindow() {
 }
 
 CleanerContext Form1::cleanerContext() {
-  return {platform_, Module1(platform_.registry, platform_.text), *List1, LastValue};
+  return {platform_,
+          Module1(platform_.registry, platform_.text),
+          *List1,
+          LastValue,
+          window_.get<tk::DirListBox>("Dir1"),
+          window_.get<tk::FileListBox>("File1")};
+}
+
+void Form1::ClearD(const std::wstring& folder) {
+  CleanerContext context = cleanerContext();
+  tv::ClearD(context, folder);
 }
 
 // Cleaners still to come erase nothing yet; the run calls them at their places all the same.
@@ -103,8 +115,12 @@ void Form1::IETemp() {}
 void Form1::Cookies() {}
 void Form1::Temp() {}
 
-// The recent documents: the Recent folder comes with the folder cleaner; the list goes now.
-void Form1::Recent() { cleanLettered(lettered_lists::Recent); }
+// The recent documents: the Recent folder first, then the list.
+void Form1::Recent() {
+  CleanerContext context = cleanerContext();
+  clearShellFolder(context, L"Recent");
+  cleanLetteredList(context, lettered_lists::Recent);
+}
 void Form1::Run() { cleanLettered(lettered_lists::Run); }
 void Form1::Searched() { cleanLettered(lettered_lists::Searched); }
 

@@ -41,6 +41,9 @@ class Form1 {
   void Cover();
   void VBR();
 
+  // Empties a folder tree, keeping the folder itself.
+  void ClearD(const std::wstring& folder);
+
   // Module-level state shared by the cleaners.
   std::wstring LastValue;
   std::int16_t CookieIndex = 0;

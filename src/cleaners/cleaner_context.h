@@ -1,9 +1,11 @@
 // What a cleaner works with: the platform, the registry helpers, the status
-// list it reports to and the window's module-level state it shares.
+// list it reports to, the window's unseen folder lists and the module-level
+// state it shares.
 #pragma once
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/toolkit/folder_lists.h"
 #include "platform/toolkit/list_box.h"
 #include "registry/module1.h"
 
@@ -14,6 +16,8 @@ struct CleanerContext {
   Module1 registry;        // GetRegString and DeleteRegValue
   tk::ListBox& status;     // List1
   std::wstring& LastValue;  // the text of the last read, shared by the list cleaners
+  tk::DirListBox& Dir1;     // the folder listings the folder cleaner walks with
+  tk::FileListBox& File1;
 };
 
 }  // namespace tv

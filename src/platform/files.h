@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scoped_handle.h"
 #include "platform/win_types.h"
 
 namespace tv {
@@ -15,6 +16,22 @@ inline constexpr DWORD FILE_ATTRIBUTE_ARCHIVE_ = 0x20;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL_ = 0x80;
 inline constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT_ = 0x400;
 inline constexpr DWORD INVALID_FILE_ATTRIBUTES_ = 0xFFFFFFFFu;
+
+// CreateFileA's access, sharing and flags, as far as the program uses them.
+inline constexpr DWORD DELETE_ = 0x00010000;
+inline constexpr DWORD FILE_READ_ATTRIBUTES_ = 0x0080;
+inline constexpr DWORD FILE_WRITE_ATTRIBUTES_ = 0x0100;
+inline constexpr DWORD FILE_SHARE_READ_ = 0x1;
+inline constexpr DWORD FILE_SHARE_WRITE_ = 0x2;
+inline constexpr DWORD FILE_SHARE_DELETE_ = 0x4;
+inline constexpr DWORD FILE_FLAG_BACKUP_SEMANTICS_ = 0x02000000;
+inline constexpr DWORD FILE_FLAG_OPEN_REPARSE_POINT_ = 0x00200000;
+
+// The folders SHGetFolderPathA is asked for.
+inline constexpr int CSIDL_WINDOWS_ = 0x24;
+inline constexpr int CSIDL_PROGRAM_FILES_ = 0x26;
+inline constexpr int CSIDL_PROFILE_ = 0x28;
+inline constexpr int CSIDL_PROGRAM_FILESX86_ = 0x2a;
 
 // The errors the file operations report (GetLastError) beyond those of win_types.h.
 inline constexpr DWORD ERROR_PATH_NOT_FOUND_ = 3;
@@ -42,6 +59,29 @@ class Files {
   virtual bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) = 0;
   // Why the last operation that failed did.
   virtual DWORD GetLastError() = 0;
+
+  // CreateFileA on an existing entry; FILE_FLAG_BACKUP_SEMANTICS opens a folder.
+  // Zero when it fails.
+  virtual FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) = 0;
+  // GetFinalPathNameByHandleA (VOLUME_NAME_DOS): where the open entry really is,
+  // "\\?\C:\..." with the system's spelling; false when it cannot tell.
+  virtual bool GetFinalPathNameByHandleA(FileHandle file, std::string* path) = 0;
+  // SetFileInformationByHandle: FileBasicInfo with these attributes, times kept.
+  virtual BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) = 0;
+  // SetFileInformationByHandle: FileDispositionInfo; the entry goes when closed.
+  virtual BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) = 0;
+  virtual BOOL CloseHandle(FileHandle file) = 0;
+  // SHGetFolderPathA for the current user; S_OK (0) when `path` was set.
+  virtual HRESULT SHGetFolderPathA(int csidl, std::string* path) = 0;
 };
+
+struct FileHandleTraits {
+  using Api = Files;
+  using Handle = FileHandle;
+  static BOOL close(Files& files, FileHandle file) { return files.CloseHandle(file); }
+  static constexpr BOOL kNothingHeld = 0;
+};
+// An open file or folder, closed through the files interface when it goes.
+using ScopedFileHandle = ScopedHandle<FileHandleTraits>;
 
 }  // namespace tv

@@ -38,6 +38,8 @@ class HandleOf {
 using RegKey = HandleOf<struct RegKeyKind>;
 // An enumeration of the URL cache (FindFirstUrlCacheEntryA).
 using UrlCacheFind = HandleOf<struct UrlCacheFindKind>;
+// An open file or folder (CreateFileA).
+using FileHandle = HandleOf<struct FileHandleKind>;
 // A COM interface pointer (the URL history object).
 using ComObject = HandleOf<struct ComObjectKind>;
 

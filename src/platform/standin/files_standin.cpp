@@ -6,23 +6,11 @@
 #include <system_error>
 
 #include "platform/standin/dos_attributes.h"
+#include "platform/standin/host_entry.h"
 #include "platform/standin/utf8_text.h"
 
 namespace tv {
 namespace fs = std::filesystem;
-
-namespace {
-
-constexpr fs::perms kAnyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-
-// What the host says of one path.
-struct HostEntry {
-  bool exists = false;
-  bool link = false;
-  bool resolves = false;  // a link that points to something; always true for a non-link
-  bool folder = false;    // a folder, or a link to one
-  fs::perms perms = fs::perms::none;
-};
 
 HostEntry inspect(const fs::path& host) {
   HostEntry entry;
@@ -38,6 +26,16 @@ HostEntry inspect(const fs::path& host) {
   entry.perms = target.permissions();
   return entry;
 }
+
+DWORD errorOf(const std::error_code& error) {
+  if (error == std::errc::no_such_file_or_directory) return static_cast<DWORD>(ERROR_FILE_NOT_FOUND_);
+  if (error == std::errc::not_a_directory) return ERROR_PATH_NOT_FOUND_;
+  if (error == std::errc::directory_not_empty) return ERROR_DIR_NOT_EMPTY_;
+  if (error == std::errc::device_or_resource_busy) return ERROR_SHARING_VIOLATION_;
+  return static_cast<DWORD>(ERROR_ACCESS_DENIED_);
+}
+
+namespace {
 
 fs::path hostName(const std::wstring& name) {
   const std::string utf8 = Utf8FromWide(name);
@@ -55,14 +53,6 @@ bool hasInvalidCharacter(const std::wstring& name) {
   for (wchar_t c : name)
     if (c < 0x20 || std::wstring_view(L"<>:\"|?*").find(c) != std::wstring_view::npos) return true;
   return false;
-}
-
-DWORD errorOf(const std::error_code& error) {
-  if (error == std::errc::no_such_file_or_directory) return static_cast<DWORD>(ERROR_FILE_NOT_FOUND_);
-  if (error == std::errc::not_a_directory) return ERROR_PATH_NOT_FOUND_;
-  if (error == std::errc::directory_not_empty) return ERROR_DIR_NOT_EMPTY_;
-  if (error == std::errc::device_or_resource_busy) return ERROR_SHARING_VIOLATION_;
-  return static_cast<DWORD>(ERROR_ACCESS_DENIED_);
 }
 
 }  // namespace
@@ -117,7 +107,8 @@ DWORD StandinFiles::missingError(const Resolved& resolved) const {
 
 DWORD StandinFiles::attributesOf(const fs::path& host, const std::wstring& name) const {
   const HostEntry entry = inspect(host);
-  DWORD attributes = entry.link ? FILE_ATTRIBUTE_REPARSE_POINT_ : 0;
+  const bool shownAsLink = entry.link && (entry.folder || !wineFileLinks_ || !entry.resolves);
+  DWORD attributes = shownAsLink ? FILE_ATTRIBUTE_REPARSE_POINT_ : 0;
   if (!entry.resolves) return attributes | FILE_ATTRIBUTE_ARCHIVE_;
   attributes |= entry.folder ? FILE_ATTRIBUTE_DIRECTORY_ : FILE_ATTRIBUTE_ARCHIVE_;
   if ((entry.perms & kAnyWrite) == fs::perms::none) attributes |= FILE_ATTRIBUTE_READONLY_;
@@ -198,7 +189,9 @@ BOOL StandinFiles::DeleteFileA(const std::string& path) {
   if (!entry.link && (entry.perms & kAnyWrite) == fs::perms::none)
     return fail(std::move(call), static_cast<DWORD>(ERROR_ACCESS_DENIED_));
   std::error_code failure;
-  fs::remove(resolved->host, failure);  // a link goes, not what it points to
+  // A link goes, not what it points to; Wine's file links take the file with them.
+  const bool target = entry.link && wineFileLinks_;
+  fs::remove(target ? fs::canonical(resolved->host, failure) : resolved->host, failure);
   if (failure) return fail(std::move(call), errorOf(failure));
   return succeed(std::move(call));
 }

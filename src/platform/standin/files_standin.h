@@ -51,7 +51,16 @@ namespace tv {
 
 class StandinFiles : public Files {
  public:
-  enum class Op { SetFileAttributes, GetFileAttributes, DeleteFile, RemoveDirectory, ListFolder };
+  enum class Op {
+    SetFileAttributes,
+    GetFileAttributes,
+    DeleteFile,
+    RemoveDirectory,
+    ListFolder,
+    CreateFile,
+    SetFileAttributesByHandle,
+    SetFileDispositionByHandle,
+  };
 
   // One call as it arrived and how it ended.
   struct Call {
@@ -69,6 +78,17 @@ class StandinFiles : public Files {
   BOOL DeleteFileA(const std::string& path) override;
   BOOL RemoveDirectoryA(const std::string& path) override;
   bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override;
+  // files_standin_handles.cpp. An open entry is the host path it was opened on:
+  // a link itself with FILE_FLAG_OPEN_REPARSE_POINT, else what it points to. A
+  // folder needs FILE_FLAG_BACKUP_SEMANTICS; DELETE access to a file held in use
+  // is a sharing violation; a read-only file refuses its delete disposition.
+  FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) override;
+  bool GetFinalPathNameByHandleA(FileHandle file, std::string* path) override;
+  BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override;
+  BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override;
+  BOOL CloseHandle(FileHandle file) override;
+  // The folders set with setFolder; E_INVALIDARG (0x80070057) for others.
+  HRESULT SHGetFolderPathA(int csidl, std::string* path) override;
 
   // Drive `letter` ('C') is the host folder `root`.
   void mapDrive(char letter, std::filesystem::path root);
@@ -83,6 +103,13 @@ class StandinFiles : public Files {
 
   // The next `count` calls of `op` fail with `error` and change nothing.
   void failNext(Op op, DWORD error, int count = 1);
+
+  // Links to files as Wine 8 shows them: the file itself, no reparse point, so
+  // that opening one (even with FILE_FLAG_OPEN_REPARSE_POINT) and deleting one
+  // reach the file it points to. Links to folders stay reparse points.
+  void setWineFileLinks(bool wine) { wineFileLinks_ = wine; }
+  void setFolder(int csidl, std::string path) { folders_[csidl] = std::move(path); }
+  int openHandleCount() const { return static_cast<int>(handles_.size()); }
 
   DWORD GetLastError() override { return lastError_; }
   const std::vector<Call>& calls() const { return calls_; }
@@ -100,6 +127,13 @@ class StandinFiles : public Files {
   bool fail(Call call, DWORD error);
   bool succeed(Call call);
   bool isHeld(const std::filesystem::path& host) const { return held_.count(host) != 0; }
+  struct OpenEntry {
+    std::filesystem::path host;
+    bool deleteOnClose = false;
+  };
+  OpenEntry* openEntry(FileHandle file);
+  // "\\?\X:\..." for a host path on a mapped drive.
+  std::optional<std::string> windowsPath(const std::filesystem::path& host) const;
 
   Text& text_;
   std::map<char, std::filesystem::path> drives_;
@@ -107,6 +141,10 @@ class StandinFiles : public Files {
   std::map<Op, std::pair<DWORD, int>> faults_;
   std::vector<Call> calls_;
   DWORD lastError_ = 0;
+  bool wineFileLinks_ = false;
+  std::map<int, std::string> folders_;
+  std::map<std::uintptr_t, OpenEntry> handles_;
+  std::uintptr_t nextHandle_ = 0x40;
 };
 
 }  // namespace tv

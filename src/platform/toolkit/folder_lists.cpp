@@ -17,29 +17,37 @@ bool isDriveRoot(const std::wstring& path) { return path.size() == 3 && path[1] 
 
 bool isDotName(const std::wstring& name) { return name == L"." || name == L".."; }
 
-// The names of the folder's entries that `keep` accepts, in the window's order.
-// A folder that cannot be listed, or no folder at all, gives no names.
+// The folder's entries that `keep` accepts, in the window's order of names.
+// A folder that cannot be listed, or no folder at all, gives none.
 template <class Keep>
-std::vector<std::wstring> listedNames(const Window* window, const std::wstring& folder, Keep keep) {
-  std::vector<std::wstring> names;
-  if (window == nullptr || !window->listFolder() || folder.empty()) return names;
+std::vector<FolderEntry> listedEntries(const Window* window, const std::wstring& folder, Keep keep) {
+  std::vector<FolderEntry> kept;
+  if (window == nullptr || !window->listFolder() || folder.empty()) return kept;
   std::vector<FolderEntry> entries;
-  if (!window->listFolder()(folder, &entries)) return names;
+  if (!window->listFolder()(folder, &entries)) return kept;
   for (FolderEntry& entry : entries)
-    if (!isDotName(entry.name) && keep(entry.attributes)) names.push_back(std::move(entry.name));
+    if (!isDotName(entry.name) && keep(entry.attributes)) kept.push_back(std::move(entry));
   // Names that compare equal (only case differs, on a case-sensitive file
   // system) keep one order however the folder returned them.
   const auto& compare = window->compareText();
-  std::sort(names.begin(), names.end(), [&compare](const std::wstring& a, const std::wstring& b) {
-    const int order = compare(a, b);
-    return order != 0 ? order < 0 : a < b;
+  std::sort(kept.begin(), kept.end(), [&compare](const FolderEntry& a, const FolderEntry& b) {
+    const int order = compare(a.name, b.name);
+    return order != 0 ? order < 0 : a.name < b.name;
   });
-  return names;
+  return kept;
 }
 
-void replaceLines(ListBox& list, std::vector<std::wstring> lines) {
+// Puts the entries' names in the list, each after `prefix`; returns their attributes.
+std::vector<std::uint32_t> replaceLines(ListBox& list, std::vector<FolderEntry> entries,
+                                        const std::wstring& prefix = {}) {
+  std::vector<std::uint32_t> attributes;
+  attributes.reserve(entries.size());
   list.clear();
-  for (std::wstring& line : lines) list.addItem(std::move(line));
+  for (FolderEntry& entry : entries) {
+    attributes.push_back(entry.attributes);
+    list.addItem(prefix + std::move(entry.name));
+  }
+  return attributes;
 }
 
 // The text of a folder as the lists keep it: a trailing backslash is dropped,
@@ -60,11 +68,10 @@ void DirListBox::setPath(std::wstring path) {
 }
 
 void DirListBox::refresh() {
-  std::vector<std::wstring> lines =
-      listedNames(window(), path_, [](std::uint32_t attributes) { return (attributes & kDirectory) != 0; });
   const std::wstring prefix = isDriveRoot(path_) ? path_ : path_ + L"\\";
-  for (std::wstring& line : lines) line.insert(0, prefix);
-  replaceLines(*this, std::move(lines));
+  attributes_ = replaceLines(
+      *this, listedEntries(window(), path_, [](std::uint32_t attributes) { return (attributes & kDirectory) != 0; }),
+      prefix);
 }
 
 void FileListBox::setPath(std::wstring path) {
@@ -74,8 +81,8 @@ void FileListBox::setPath(std::wstring path) {
 
 void FileListBox::refresh() {
   constexpr std::uint32_t kLeftOut = kHidden | kSystem | kDirectory | kReparsePoint;
-  replaceLines(*this,
-               listedNames(window(), path_, [](std::uint32_t attributes) { return (attributes & kLeftOut) == 0; }));
+  attributes_ = replaceLines(
+      *this, listedEntries(window(), path_, [](std::uint32_t attributes) { return (attributes & kLeftOut) == 0; }));
 }
 
 }  // namespace tv::tk

@@ -6,7 +6,9 @@
 // binding shows them like any other list box.
 #pragma once
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/toolkit/list_box.h"
 
@@ -24,11 +26,14 @@ class DirListBox : public ListBox {
   // Lists the folder, then runs onChange when the path differs from the one before.
   void setPath(std::wstring path);
   void refresh();
+  // The attributes entry `index` had when it was listed.
+  std::uint32_t attributes(int index) const { return attributes_.at(static_cast<std::size_t>(index)); }
 
   std::function<void()> onChange;
 
  private:
   std::wstring path_;
+  std::vector<std::uint32_t> attributes_;
 };
 
 // Lists the files of its path by name alone: those whose attributes are normal,
@@ -43,9 +48,12 @@ class FileListBox : public ListBox {
   const std::wstring& path() const { return path_; }
   void setPath(std::wstring path);
   void refresh();
+  // The attributes entry `index` had when it was listed.
+  std::uint32_t attributes(int index) const { return attributes_.at(static_cast<std::size_t>(index)); }
 
  private:
   std::wstring path_;
+  std::vector<std::uint32_t> attributes_;
 };
 
 }  // namespace tv::tk

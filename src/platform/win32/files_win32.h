@@ -16,6 +16,14 @@ class Win32Files : public Files {
   // drive's root.
   bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override;
   DWORD GetLastError() override;
+
+  // files_win32_handles.cpp
+  FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) override;
+  bool GetFinalPathNameByHandleA(FileHandle file, std::string* path) override;
+  BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override;
+  BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override;
+  BOOL CloseHandle(FileHandle file) override;
+  HRESULT SHGetFolderPathA(int csidl, std::string* path) override;
 };
 
 }  // namespace tv

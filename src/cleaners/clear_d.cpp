@@ -1,0 +1,148 @@
+#include "cleaners/clear_d.h"
+
+#include <optional>
+#include <vector>
+
+#include "cleaners/folder_safety.h"
+#include "cleaners/status_list.h"
+
+namespace tv {
+namespace {
+
+// Entries are opened as they are, never through a link, and shared with
+// everyone: a file another program holds without sharing deletion refuses us.
+constexpr DWORD kOpenAsItIs = FILE_FLAG_OPEN_REPARSE_POINT_ | FILE_FLAG_BACKUP_SEMANTICS_;
+constexpr DWORD kShareAll = FILE_SHARE_READ_ | FILE_SHARE_WRITE_ | FILE_SHARE_DELETE_;
+constexpr DWORD kFolderAccess = FILE_READ_ATTRIBUTES_ | FILE_WRITE_ATTRIBUTES_;
+constexpr DWORD kFileAccess = DELETE_ | FILE_READ_ATTRIBUTES_ | FILE_WRITE_ATTRIBUTES_;
+
+// Every file and folder emptied gets the archive attribute alone, so that a
+// read-only file can be deleted and a read-only folder removed.
+constexpr DWORD kArchive = FILE_ATTRIBUTE_ARCHIVE_;
+
+std::wstring withSeparator(std::wstring path) {
+  if (path.back() != L'\\') path += L'\\';
+  return path;
+}
+
+class FolderWalk {
+ public:
+  explicit FolderWalk(CleanerContext& context)
+      : context_(context), files_(context.platform.files), text_(context.platform.text) {}
+
+  // Empties `folder` (with its trailing backslash), which is open as `handle`
+  // and really is `final`.
+  void empty(const std::wstring& folder, FileHandle handle, const std::string& final) {
+    files_.SetFileAttributesByHandle(handle, kArchive);
+    show(folder);
+    deleteFiles(final);
+    std::vector<std::wstring> emptied;
+    for (const auto& [path, attributes] : subFolders())
+      if (emptySubFolder(path, attributes, final)) emptied.push_back(path);
+    // Removed only once all are emptied; one that keeps something stays.
+    for (const std::wstring& path : emptied) files_.RemoveDirectoryA(text_.ToAnsi(path));
+  }
+
+  // Both lists on `folder`. The directory list's Change moves the file list
+  // with it; when its path stays the same, the file list is read afresh here.
+  void show(const std::wstring& folder) {
+    const std::wstring before = context_.Dir1.path();
+    context_.Dir1.setPath(folder);
+    if (context_.Dir1.path() == before) context_.File1.setPath(folder);
+  }
+
+ private:
+  void deleteFiles(const std::string& folderFinal) {
+    const tk::FileListBox& list = context_.File1;
+    // The list keeps what it read while its files go.
+    const std::wstring folder = list.path();
+    for (int i = 0, count = list.listCount(); i < count; ++i)
+      deleteFile(folder + L"\\" + list.item(i), list.item(i), list.attributes(i), folderFinal);
+  }
+
+  void deleteFile(const std::wstring& path, const std::wstring& name, DWORD attributes,
+                  const std::string& folderFinal) {
+    const std::string ansi = text_.ToAnsi(path);
+    // A name the code page cannot hold would reach another file, or none.
+    if (text_.FromAnsi(ansi) != path) return;
+    ScopedFileHandle file(files_, files_.CreateFileA(ansi, kFileAccess, kShareAll, kOpenAsItIs));
+    if (!file) return;  // in use, gone, or not ours to delete
+    // Wine shows a link to a file as that file: only a file that really lies in
+    // this folder is deleted, and through the handle that was checked.
+    const std::optional<std::string> final = finalPathOf(files_, file.get());
+    if (!final || !samePath(*final, folderFinal + "\\" + text_.ToAnsi(name))) return;
+    if (attributes != kArchive && !files_.SetFileAttributesByHandle(file.get(), kArchive)) return;
+    if (!files_.SetFileDispositionByHandle(file.get(), 1)) return;
+    file.close();
+    // Reported only once it is gone: a file another program still holds stays until it lets go.
+    if (files_.GetFileAttributesA(ansi) == INVALID_FILE_ATTRIBUTES_) {
+      const DWORD error = files_.GetLastError();
+      if (error == static_cast<DWORD>(ERROR_FILE_NOT_FOUND_) || error == ERROR_PATH_NOT_FOUND_)
+        addStatusLine(context_.status, L"-->" + path);
+    }
+  }
+
+  std::vector<std::pair<std::wstring, DWORD>> subFolders() const {
+    const tk::DirListBox& list = context_.Dir1;
+    std::vector<std::pair<std::wstring, DWORD>> folders;
+    folders.reserve(static_cast<std::size_t>(list.listCount()));
+    for (int i = 0, count = list.listCount(); i < count; ++i) folders.emplace_back(list.item(i), list.attributes(i));
+    return folders;
+  }
+
+  // True when the sub-folder was walked and may be removed.
+  bool emptySubFolder(const std::wstring& path, DWORD attributes, const std::string& parentFinal) {
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT_) return false;  // a link: neither followed nor removed
+    const std::string ansi = text_.ToAnsi(path);
+    if (text_.FromAnsi(ansi) != path) return false;
+    ScopedFileHandle folder(files_, files_.CreateFileA(ansi, kFolderAccess, kShareAll, kOpenAsItIs));
+    if (!folder) return false;
+    // Still the folder that was listed, not a link put in its place since.
+    const std::optional<std::string> final = finalPathOf(files_, folder.get());
+    const std::wstring name = path.substr(path.rfind(L'\\') + 1);
+    if (!final || !samePath(*final, parentFinal + "\\" + text_.ToAnsi(name))) return false;
+    const DWORD now = files_.GetFileAttributesA(ansi);
+    if (now == INVALID_FILE_ATTRIBUTES_ || (now & FILE_ATTRIBUTE_REPARSE_POINT_)) return false;
+    empty(path + L"\\", folder.get(), *final);
+    return true;
+  }
+
+  CleanerContext& context_;
+  Files& files_;
+  Text& text_;
+};
+
+}  // namespace
+
+void ClearD(CleanerContext& context, const std::wstring& folder) {
+  if (folder.empty()) return;
+  const std::wstring path = withSeparator(folder);
+  Files& files = context.platform.files;
+  const std::string ansi = context.platform.text.ToAnsi(path);
+  if (context.platform.text.FromAnsi(ansi) != path) return;
+  const DWORD attributes = files.GetFileAttributesA(ansi);
+  if (attributes == INVALID_FILE_ATTRIBUTES_ || !(attributes & FILE_ATTRIBUTE_DIRECTORY_) ||
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT_))
+    return;
+  ScopedFileHandle handle(files, files.CreateFileA(ansi, kFolderAccess, kShareAll, kOpenAsItIs));
+  if (!handle) return;
+  const std::optional<std::string> final = finalPathOf(files, handle.get());
+  if (!final || isProtectedFolder(*final, protectedFolders(files))) return;
+
+  FolderWalk walk(context);
+  walk.empty(path, handle.get(), *final);
+  // Afterwards both lists show the folder that was given.
+  walk.show(path);
+}
+
+void clearShellFolder(CleanerContext& context, const wchar_t* name) {
+  ClearD(context, context.registry.GetRegString(
+                      HKEY_CURRENT_USER_, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                      name, L""));
+}
+
+void connectFolderLists(tk::DirListBox& Dir1, tk::FileListBox& File1) {
+  Dir1.onChange = [&Dir1, &File1] { File1.setPath(Dir1.path()); };
+}
+
+}  // namespace tv

@@ -1,0 +1,129 @@
+// The stand-in's handle-based file operations and the system's folders.
+#include <system_error>
+
+#include "platform/standin/files_standin.h"
+#include "platform/standin/host_entry.h"
+#include "platform/standin/utf8_text.h"
+
+namespace tv {
+namespace fs = std::filesystem;
+
+StandinFiles::OpenEntry* StandinFiles::openEntry(FileHandle file) {
+  auto it = handles_.find(file.bits());
+  return it == handles_.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> StandinFiles::windowsPath(const fs::path& host) const {
+  std::error_code error;
+  for (const auto& [letter, root] : drives_) {
+    const fs::path base = fs::weakly_canonical(root, error);
+    const fs::path relative = host.lexically_relative(base);
+    if (error || relative.empty() || *relative.begin() == "..") continue;
+    std::wstring path = std::wstring(L"\\\\?\\") + static_cast<wchar_t>(letter) + L":";
+    for (const fs::path& part : relative) {
+      if (part == ".") continue;
+      const std::u8string utf8 = part.u8string();
+      path += L"\\" + WideFromUtf8(std::string(utf8.begin(), utf8.end()));
+    }
+    if (path.back() == L':') path += L"\\";
+    return text_.ToAnsi(path);
+  }
+  return std::nullopt;
+}
+
+FileHandle StandinFiles::CreateFileA(const std::string& path, DWORD access, DWORD /*share*/, DWORD flags) {
+  Call call{Op::CreateFile, path, access};
+  DWORD error = 0;
+  if (injectedFault(call.op, &error)) return fail(std::move(call), error), FileHandle{};
+  const auto resolved = resolve(path, &error);
+  if (!resolved) return fail(std::move(call), error), FileHandle{};
+  const HostEntry entry = inspect(resolved->host);
+  if (!entry.exists) return fail(std::move(call), missingError(*resolved)), FileHandle{};
+  if (!entry.resolves && (!entry.link || !(flags & FILE_FLAG_OPEN_REPARSE_POINT_)))
+    return fail(std::move(call), static_cast<DWORD>(ERROR_FILE_NOT_FOUND_)), FileHandle{};
+  if (entry.folder && !(flags & FILE_FLAG_BACKUP_SEMANTICS_))
+    return fail(std::move(call), static_cast<DWORD>(ERROR_ACCESS_DENIED_)), FileHandle{};
+  if ((access & DELETE_) && isHeld(resolved->host)) return fail(std::move(call), ERROR_SHARING_VIOLATION_), FileHandle{};
+
+  // Windows opens a link itself when asked; Wine follows every link.
+  const bool followed = entry.link && (wineFileLinks_ || !(flags & FILE_FLAG_OPEN_REPARSE_POINT_));
+  std::error_code failure;
+  const fs::path host = followed ? fs::canonical(resolved->host, failure) : fs::absolute(resolved->host, failure);
+  if (failure) return fail(std::move(call), errorOf(failure)), FileHandle{};
+  const FileHandle handle{nextHandle_};
+  nextHandle_ += 4;
+  handles_[handle.bits()] = OpenEntry{host.lexically_normal()};
+  succeed(std::move(call));
+  return handle;
+}
+
+bool StandinFiles::GetFinalPathNameByHandleA(FileHandle file, std::string* path) {
+  const OpenEntry* open = openEntry(file);
+  if (open == nullptr) {
+    lastError_ = static_cast<DWORD>(ERROR_INVALID_HANDLE_);
+    return false;
+  }
+  // The folders the way leads through are resolved; the entry itself is as opened.
+  std::error_code error;
+  const fs::path folder = fs::weakly_canonical(open->host.parent_path(), error);
+  const auto windows = windowsPath(open->host.has_filename() ? folder / open->host.filename() : folder);
+  if (!windows) {
+    lastError_ = ERROR_PATH_NOT_FOUND_;
+    return false;
+  }
+  *path = *windows;
+  return true;
+}
+
+BOOL StandinFiles::SetFileAttributesByHandle(FileHandle file, DWORD attributes) {
+  const OpenEntry* open = openEntry(file);
+  Call call{Op::SetFileAttributesByHandle, open ? open->host.string() : "", attributes};
+  DWORD error = 0;
+  if (injectedFault(call.op, &error)) return fail(std::move(call), error);
+  if (open == nullptr) return fail(std::move(call), static_cast<DWORD>(ERROR_INVALID_HANDLE_));
+  const std::optional<std::string> windows = windowsPath(open->host);
+  if (!windows) return fail(std::move(call), ERROR_PATH_NOT_FOUND_);
+  // The same change as by path, on the entry the handle holds, logged as one call by handle.
+  const bool done = SetFileAttributesA(windows->substr(4), attributes);
+  calls_.back().op = Op::SetFileAttributesByHandle;
+  return done;
+}
+
+BOOL StandinFiles::SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) {
+  OpenEntry* open = openEntry(file);
+  Call call{Op::SetFileDispositionByHandle, open ? open->host.string() : "", static_cast<DWORD>(deleteFile)};
+  DWORD error = 0;
+  if (injectedFault(call.op, &error)) return fail(std::move(call), error);
+  if (open == nullptr) return fail(std::move(call), static_cast<DWORD>(ERROR_INVALID_HANDLE_));
+  const HostEntry entry = inspect(open->host);
+  if (deleteFile && !entry.link && !entry.folder && (entry.perms & kAnyWrite) == fs::perms::none)
+    return fail(std::move(call), static_cast<DWORD>(ERROR_ACCESS_DENIED_));
+  std::error_code failure;
+  if (deleteFile && entry.folder && !entry.link && !fs::is_empty(open->host, failure))
+    return fail(std::move(call), ERROR_DIR_NOT_EMPTY_);
+  open->deleteOnClose = deleteFile != 0;
+  return succeed(std::move(call));
+}
+
+BOOL StandinFiles::CloseHandle(FileHandle file) {
+  auto it = handles_.find(file.bits());
+  if (it == handles_.end()) {
+    lastError_ = static_cast<DWORD>(ERROR_INVALID_HANDLE_);
+    return 0;
+  }
+  if (it->second.deleteOnClose) {
+    std::error_code ignored;
+    fs::remove(it->second.host, ignored);
+  }
+  handles_.erase(it);
+  return 1;
+}
+
+HRESULT StandinFiles::SHGetFolderPathA(int csidl, std::string* path) {
+  auto it = folders_.find(csidl);
+  if (it == folders_.end()) return static_cast<HRESULT>(0x80070057u);
+  *path = it->second;
+  return 0;
+}
+
+}  // namespace tv
