@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "platform/win32/report_caught_exception.h"
+
 namespace tv {
 
 Win32Binding::Win32Binding(tk::Window& window, HINSTANCE instance) : window_(window), instance_(instance) {
@@ -53,18 +55,40 @@ LRESULT CALLBACK Win32Binding::windowProc(HWND hwnd, UINT message, WPARAM wParam
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* self = reinterpret_cast<Win32Binding*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  // No exception leaves a window procedure: the program reports nothing.
+  // No exception leaves a window procedure: the user is told nothing.
   try {
     if (self != nullptr) return self->handle(hwnd, message, wParam, lParam);
   } catch (...) {
+    ReportCaughtException(L"the window procedure");
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A standard control (BUTTON, LISTBOX) keeps its own class procedure; this one
+// goes first only to see it destroyed.
+LRESULT CALLBACK Win32Binding::childProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<Win32Binding*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  const std::size_t index = static_cast<std::size_t>(GetDlgCtrlID(hwnd) - kFirstControlId);
+  if (self == nullptr || index >= self->bound_.size() || self->bound_[index].hwnd != hwnd) {
+    const auto classProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(hwnd, GCLP_WNDPROC));
+    return CallWindowProcW(classProc, hwnd, message, wParam, lParam);
+  }
+  const Bound& bound = self->bound_[index];
+  if (message == WM_NCDESTROY) {
+    try {
+      self->unnameWindow(hwnd, *bound.control);
+    } catch (...) {
+      ReportCaughtException(L"a control's window procedure");
+    }
+  }
+  return CallWindowProcW(bound.classProc, hwnd, message, wParam, lParam);
 }
 
 void Win32Binding::dispatch(const std::function<void()>& handler) {
   try {
     handler();
   } catch (...) {
+    ReportCaughtException(L"an event handler");
   }
   syncLists();
 }
@@ -153,6 +177,7 @@ LRESULT Win32Binding::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       if (hwnd == hwnd_ && quitOnDestroy_) PostQuitMessage(0);
       break;
     case WM_NCDESTROY:
+      unnameWindow(hwnd, *container);
       byHwnd_.erase(hwnd);
       if (hwnd == hwnd_) {
         // Every child is gone with it; the model outlives its windows.
