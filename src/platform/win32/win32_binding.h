@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +72,13 @@ class Win32Binding : public tk::Binding {
   static LRESULT CALLBACK childProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static void registerClasses(HINSTANCE instance);
   LRESULT handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // The message groups handle() sends on; no value leaves the message to DefWindowProcW.
+  std::optional<LRESULT> paintMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam);
+  std::optional<LRESULT> commandMessage(WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> pointerMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam,
+                                        LPARAM lParam);
+  std::optional<LRESULT> focusMessage(HWND hwnd, WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> lifetimeMessage(HWND hwnd, tk::Control& container, UINT message);
   // Runs a model event handler, then shows its list changes.
   void dispatch(const std::function<void()>& handler);
 
