@@ -98,6 +98,12 @@ class Form1 {
 
  private:
   void describe();        // creates every control (form1_layout.cpp)
+  void describeFrame();   // describe()'s parts, in creation order
+  tk::PictureBox& describeHomePage();
+  void describeSidePanel(tk::PictureBox& side);
+  void describeCleanPage();
+  void describeAboutPage();
+  void findOptionBoxes();
   void wireHandlers();    // connects the controls' events
   void unloadWindow();    // closing: start-up entry, unload, end
   void dragWindow();

@@ -105,6 +105,17 @@ struct Builder {
 }  // namespace
 
 void Form1::describe() {
+  describeFrame();
+  tk::PictureBox& side = describeHomePage();
+  describeSidePanel(side);
+  describeCleanPage();
+  describeAboutPage();
+  findOptionBoxes();
+}
+
+// What lies on the window itself: the banners, the page tabs and the pages,
+// empty until their own functions fill them.
+void Form1::describeFrame() {
   tk::Window& w = window_;
   Builder b{w};
   w.setCaption(L"Tolvane V8.0.9");
@@ -135,8 +146,12 @@ void Form1::describe() {
   update.setToolTip(L"Update");
   b.image(w, "imgSMP", 7, {7320, 960, 255, 255}, tk::Art::IconUpdate);
   b.image(w, "imgSMP", 3, {8880, 960, 255, 255}, tk::Art::IconUpdate);
+}
 
-  // The Home page.
+// The Home page; gives back its side panel.
+tk::PictureBox& Form1::describeHomePage() {
+  tk::Window& w = window_;
+  Builder b{w};
   tk::PictureBox& home = *Picture13;
   auto& side = b.picture(home, "Picture5", {6360, 240, 1935, 4455}, tk::Art::None, tk::kWhite);
   side.border = true;
@@ -160,8 +175,12 @@ void Form1::describe() {
   b.line(home, "Line3", {6000, 240, 0, 4440}, kGrey);
   b.line(home, "Line4", {6015, 240, 0, 4440}, tk::kWhite);
   Che2212ck3->setValue(1);  // ticked as designed
+  return side;
+}
 
-  // The side panel of the Home page.
+// The side panel of the Home page: the clean button and the option groups.
+void Form1::describeSidePanel(tk::PictureBox& side) {
+  Builder b{window_};
   Command2 = &b.button(side, "Command2", {120, 3000, 1695, 465}, L"Scourby", L"Delete");
   Command3 = &b.button(side, "Command3", {120, 3720, 1695, 465}, L"Update Now", L"Delete");
   Check1 = &b.check(side, "Check1", {240, 1560, 975, 255}, L"Windows", kDarkGrey, tk::kWhite);
@@ -173,8 +192,12 @@ void Form1::describe() {
   Label21 = &b.label(side, "Label21", {1440, 1920, 375, 255}, L"view", kLinkBlue);
   Label22 = &b.label(side, "Label22", {1440, 2280, 375, 255}, L"view", kLinkBlue);
   b.image(side, "Image4", -1, {240, 2640, 240, 240}, tk::Art::IconBullet);
+}
 
-  // The Clean page: three option panels at one spot, Windows in front.
+// The Clean page: three option panels at one spot, Windows in front.
+void Form1::describeCleanPage() {
+  tk::Window& w = window_;
+  Builder b{w};
   tk::PictureBox& clean = *Picture4;
   Picture1 = &b.picture(clean, "Picture1", {240, 240, 4575, 3405}, tk::Art::None, tk::kWhite);
   Picture2 = &b.picture(clean, "Picture2", {240, 240, 4575, 2805}, tk::Art::None, tk::kWhite);
@@ -205,8 +228,11 @@ void Form1::describe() {
   List2->setToolTip(L"IE Cache");
   List3 = &w.add<tk::ListBox>(*Picture2, "List3", tk::Twips{0, 3120, 4455, 615}, false);
   List3->setToolTip(L"IE Cookies");
+}
 
-  // The About page.
+// The About page.
+void Form1::describeAboutPage() {
+  Builder b{window_};
   tk::PictureBox& about = *Picture8;
   b.picture(about, "Picture12", {3000, 120, 2295, 1695}, tk::Art::Logo, tk::kWhite);
   b.label(about, "lblProduct", {240, 360, 2535, 255}, L"Tolvane", tk::kBlack, true);
@@ -250,7 +276,10 @@ void Form1::describe() {
   }
   auto& host = b.label(about, "Label47", {6120, 4080, 1935, 255}, L"" TOLVANE_DOWNLOAD_HOST, kLinkBlue);
   host.setUnderline(true);
+}
 
+// The option boxes, made by the Clean page, by name.
+void Form1::findOptionBoxes() {
   const std::pair<const char*, tk::CheckBox* Form1::*> options[] = {
       {"chHis", &Form1::chHis},     {"chIETemp", &Form1::chIETemp},     {"chTyped", &Form1::chTyped},
       {"chCook", &Form1::chCook},   {"chTemp", &Form1::chTemp},         {"chRec", &Form1::chRec},
@@ -258,7 +287,7 @@ void Form1::describe() {
       {"chPaint", &Form1::chPaint}, {"chWord", &Form1::chWord},         {"chZip", &Form1::chZip},
       {"chRar", &Form1::chRar},     {"chNero", &Form1::chNero},         {"chCover", &Form1::chCover},
       {"chVB", &Form1::chVB}};
-  for (const auto& [name, member] : options) this->*member = &w.get<tk::CheckBox>(name);
+  for (const auto& [name, member] : options) this->*member = &window_.get<tk::CheckBox>(name);
 }
 
 }  // namespace tv

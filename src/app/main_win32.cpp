@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/form1.h"
+#include "platform/win32/report_caught_exception.h"
 #include "platform/win32/win32_binding.h"
 #include "platform/win32/win32_platform.h"
 
@@ -19,7 +20,8 @@ int runProgram(HINSTANCE instance) {
   try {
     form.load();
   } catch (...) {
-    // The program reports nothing; the window opens all the same.
+    // The user is told nothing; the window opens all the same.
+    tv::ReportCaughtException(L"WinMain, loading the window");
   }
   binding.show();
 
@@ -40,6 +42,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   try {
     return runProgram(instance);
   } catch (...) {
+    tv::ReportCaughtException(L"WinMain");
     return 1;
   }
 }

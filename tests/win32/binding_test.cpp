@@ -3,9 +3,37 @@
 #include <algorithm>
 
 #include "tests/win32/binding_fixture.h"
+// after windows.h, which it needs
+#include <commctrl.h>
+#include "tests/win32/debug_output_capture.h"
 
 namespace tv {
 namespace {
+
+// What a window still carried of its names when its WM_NCDESTROY came back
+// from the binding.
+struct NamesAtDestruction {
+  int windows = 0;
+  std::vector<std::wstring> left;
+};
+
+LRESULT CALLBACK watchDestruction(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                  DWORD_PTR data) {
+  const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+  if (message != WM_NCDESTROY) return result;
+  auto* seen = reinterpret_cast<NamesAtDestruction*>(data);
+  ++seen->windows;
+  EnumPropsExW(
+      hwnd,
+      [](HWND, LPWSTR name, HANDLE, ULONG_PTR param) -> BOOL {
+        if (!IS_INTRESOURCE(name) && std::wstring(name).rfind(L"tolvane:", 0) == 0)
+          reinterpret_cast<NamesAtDestruction*>(param)->left.push_back(name);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(seen));
+  RemoveWindowSubclass(hwnd, &watchDestruction, id);
+  return result;
+}
 
 TEST_F(BindingTest, TopLevelWindowIsFixedSizeCentredNamedAndShownOnlyWhenAsked) {
   ASSERT_NE(top(), nullptr);
@@ -212,10 +240,38 @@ TEST_F(BindingTest, ClosingRunsTheUnloadHandlingOnceAndDestroysTheWindow) {
 }
 
 TEST_F(BindingTest, AnExceptionInAHandlerStaysInsideTheWindowProcedure) {
+  DebugOutputCapture capture;
   cmdGo.onClick = [] { throw std::runtime_error("failure"); };
   SendMessageW(named("cmdGo"), BM_CLICK, 0, 0);
   SendMessageW(named("chkOption"), BM_CLICK, 0, 0);
   EXPECT_EQ(chkOption.value(), 1);
+  EXPECT_TRUE(capture.anyContains(L"Tolvane: exception caught in an event handler: failure"))
+      << "told to a debugger, though not to the user";
+}
+
+TEST_F(BindingTest, EveryWindowTakesItsNameOffAsItIsDestroyed) {
+  std::vector<HWND> namedWindows{top()};
+  EnumChildWindows(
+      top(),
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        const bool hasName = EnumPropsExW(
+                                 hwnd,
+                                 [](HWND, LPWSTR name, HANDLE, ULONG_PTR) -> BOOL {
+                                   return IS_INTRESOURCE(name) || std::wstring(name).rfind(L"tolvane:", 0) != 0;
+                                 },
+                                 0) == FALSE;
+        if (hasName) reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&namedWindows));
+  ASSERT_EQ(namedWindows.size(), 8u) << "the window, cmdGo, three pictures, the check box and two lists";
+
+  NamesAtDestruction seen;
+  for (HWND hwnd : namedWindows)
+    ASSERT_TRUE(SetWindowSubclass(hwnd, &watchDestruction, 1, reinterpret_cast<DWORD_PTR>(&seen)));
+  DestroyWindow(top());
+  EXPECT_EQ(seen.windows, 8);
+  EXPECT_EQ(seen.left, std::vector<std::wstring>{});
 }
 
 }  // namespace

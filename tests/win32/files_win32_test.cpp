@@ -16,6 +16,7 @@
 #include "platform/toolkit/folder_lists.h"
 #include "platform/toolkit/window.h"
 #include "platform/win32/text_win32.h"
+#include "platform/win32/unique_handle.h"
 #include "tests/platform/file_operation_cases.h"
 #include "tests/platform/folder_listing_cases.h"
 
@@ -250,6 +251,27 @@ TEST_F(FilesWin32Test, AnEmptyPathIsNotTheCurrentDrivesRoot) {
   EXPECT_FALSE(files.ListFolder("", &entries));
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
   EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(FilesWin32Test, UniqueFindHandleTellsAFailedSearchAndHandsBackWhatItReleases) {
+  WIN32_FIND_DATAA found;
+  UniqueFindHandle none(FindFirstFileA((folder / "no such folder\\*").c_str(), &found));
+  EXPECT_EQ(none.get(), INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(none) << "a failed search is INVALID_HANDLE_VALUE, not null";
+
+  folder.makeFile("a.txt");
+  HANDLE raw = INVALID_HANDLE_VALUE;
+  {
+    UniqueFindHandle find;
+    *find.put() = FindFirstFileA((folder / "*").c_str(), &found);
+    ASSERT_TRUE(find);
+    UniqueFindHandle moved(std::move(find));
+    EXPECT_FALSE(find);
+    raw = moved.release();
+    EXPECT_FALSE(moved);
+  }
+  EXPECT_TRUE(FindNextFileA(raw, &found)) << "a released search stays open";
+  EXPECT_TRUE(FindClose(raw));
 }
 
 }  // namespace

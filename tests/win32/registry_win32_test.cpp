@@ -17,7 +17,7 @@
 
 #include "platform/standin/registry_standin.h"
 #include "platform/win32/text_win32.h"
-#include "platform/win32/unique_hkey.h"
+#include "platform/win32/unique_handle.h"
 #include "registry/module1.h"
 #include "registry/module2.h"
 #include "tests/registry/get_reg_string_cases.h"

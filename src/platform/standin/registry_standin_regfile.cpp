@@ -2,6 +2,7 @@
 // section per key, one line per value.
 #include <cstdio>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <utility>
@@ -88,6 +89,124 @@ std::vector<std::uint8_t> ParseHexBytes(const std::string& text, int lineNumber)
   return bytes;
 }
 
+// One line of the text as the loader reads it: long hex lists go on over
+// several lines, each but the last ending in a backslash, and come back joined.
+// `first` is the number of its first line, for messages.
+struct JoinedLine {
+  std::string text;  // without the blanks around it
+  int first = 0;
+};
+
+// False at the end of the text. *lineNumber counts the lines read so far.
+bool ReadJoinedLine(std::istream& in, int* lineNumber, JoinedLine* joined) {
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  joined->first = ++*lineNumber;
+  line = TrimRight(line);
+  const char lead = TrimLeft(line).empty() ? ' ' : TrimLeft(line).front();
+  while (!line.empty() && line.back() == '\\' && lead != '[' && lead != ';') {
+    std::string next;
+    if (!std::getline(in, next)) break;
+    ++*lineNumber;
+    line.pop_back();
+    line += TrimLeft(TrimRight(next));
+  }
+  joined->text = TrimLeft(line);
+  return true;
+}
+
+// A [root\path] or [-root\path] line.
+struct SectionHeader {
+  RegKey root;
+  std::string path;     // as written, without the '-'
+  std::string subPath;  // below the root
+  bool remove = false;
+};
+
+SectionHeader ParseSectionHeader(const std::string& text, int lineNumber) {
+  if (text.back() != ']') Fail(lineNumber, "missing ]");
+  SectionHeader section;
+  section.path = text.substr(1, text.size() - 2);
+  section.remove = !section.path.empty() && section.path.front() == '-';
+  if (section.remove) section.path.erase(0, 1);
+  const std::string& path = section.path;
+  const std::string rootName = path.substr(0, path.find('\\'));
+  section.subPath = rootName.size() < path.size() ? path.substr(rootName.size() + 1) : std::string();
+  for (const RootName& r : kRootNames) {
+    if (rootName == r.name || rootName == r.shortName) section.root = r.key;
+  }
+  if (!section.root) Fail(lineNumber, "unknown root key '" + rootName + "'");
+  return section;
+}
+
+// A "name"=data or @=data line, split at its '='.
+struct ValueLine {
+  std::string name;  // empty for @, the default value
+  std::string data;
+};
+
+ValueLine ParseValueLine(const std::string& text, int lineNumber) {
+  std::size_t pos = 0;
+  ValueLine line;
+  if (text.front() == '@') {
+    pos = 1;
+  } else if (text.front() == '"') {
+    line.name = ParseQuoted(text, &pos, lineNumber);
+  } else {
+    Fail(lineNumber, "expected a value name or a [key]");
+  }
+  if (pos >= text.size() || text[pos] != '=') Fail(lineNumber, "expected '=' after the value name");
+  line.data = text.substr(pos + 1);
+  return line;
+}
+
+StandinRegistry::Value ParseDword(const std::string& data, int lineNumber) {
+  const std::string digits = data.substr(6);
+  if (digits.size() != 8) Fail(lineNumber, "dword: takes eight hex digits");
+  DWORD n = 0;
+  for (char c : digits) {
+    if (HexDigit(c) < 0) Fail(lineNumber, "bad dword digits");
+    n = n * 16 + static_cast<DWORD>(HexDigit(c));
+  }
+  return {REG_DWORD_,
+          {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n >> 16),
+           static_cast<std::uint8_t>(n >> 24)}};
+}
+
+// hex:.. is REG_BINARY; hex(n):.. names the type in hex digits.
+StandinRegistry::Value ParseHex(const std::string& data, int lineNumber) {
+  DWORD type = REG_BINARY_;
+  std::size_t colon = data.find(':');
+  if (data[3] == '(') {
+    std::size_t close = data.find(')');
+    if (close == std::string::npos || close + 1 != colon || close == 4) {
+      Fail(lineNumber, "bad hex(type)");
+    }
+    type = 0;
+    for (std::size_t i = 4; i < close; ++i) {
+      if (HexDigit(data[i]) < 0) Fail(lineNumber, "bad hex(type)");
+      type = type * 16 + static_cast<DWORD>(HexDigit(data[i]));
+    }
+  }
+  return {type, ParseHexBytes(data.substr(colon + 1), lineNumber)};
+}
+
+// The value a line's data stands for; none for "-", which deletes the value.
+std::optional<StandinRegistry::Value> ParseValueData(const std::string& data, int lineNumber) {
+  if (data == "-") return std::nullopt;
+  if (!data.empty() && data.front() == '"') {
+    std::size_t end = 0;
+    std::string s = ParseQuoted(data, &end, lineNumber);
+    if (end != data.size()) Fail(lineNumber, "text after the closing quote");
+    StandinRegistry::Value value{REG_SZ_, std::vector<std::uint8_t>(s.begin(), s.end())};
+    value.data.push_back(0);
+    return value;
+  }
+  if (StartsWith(data, "dword:")) return ParseDword(data, lineNumber);
+  if (StartsWith(data, "hex:") || StartsWith(data, "hex(")) return ParseHex(data, lineNumber);
+  Fail(lineNumber, "unknown value data '" + data + "'");
+}
+
 std::string Quote(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -140,117 +259,46 @@ std::ostream& operator<<(std::ostream& out, const StandinRegistry::Value& value)
 }
 
 void StandinRegistry::load(std::istream& in) {
-  std::string line;
   int lineNumber = 0;
   bool sawHeader = false;
   std::shared_ptr<Node> current;
   bool inDeletedKey = false;
 
-  while (std::getline(in, line)) {
-    ++lineNumber;
-    const int firstLine = lineNumber;
-    line = TrimRight(line);
-    // Long hex lists go on over several lines, each but the last ending in a backslash.
-    const char lead = TrimLeft(line).empty() ? ' ' : TrimLeft(line).front();
-    while (!line.empty() && line.back() == '\\' && lead != '[' && lead != ';') {
-      std::string next;
-      if (!std::getline(in, next)) break;
-      ++lineNumber;
-      line.pop_back();
-      line += TrimLeft(TrimRight(next));
-    }
-    std::string text = TrimLeft(line);
+  JoinedLine line;
+  while (ReadJoinedLine(in, &lineNumber, &line)) {
+    const std::string& text = line.text;
     if (text.empty() || text.front() == ';') continue;
 
     if (!sawHeader) {
       if (text != "REGEDIT4" && text != "Windows Registry Editor Version 5.00") {
-        Fail(firstLine, "expected REGEDIT4");
+        Fail(line.first, "expected REGEDIT4");
       }
       sawHeader = true;
       continue;
     }
 
     if (text.front() == '[') {
-      if (text.back() != ']') Fail(firstLine, "missing ]");
-      std::string path = text.substr(1, text.size() - 2);
-      const bool remove = !path.empty() && path.front() == '-';
-      if (remove) path.erase(0, 1);
-      const std::string rootName = path.substr(0, path.find('\\'));
-      const std::string subPath =
-          rootName.size() < path.size() ? path.substr(rootName.size() + 1) : std::string();
-      RegKey root;
-      for (const RootName& r : kRootNames) {
-        if (rootName == r.name || rootName == r.shortName) root = r.key;
-      }
-      if (!root) Fail(firstLine, "unknown root key '" + rootName + "'");
-      if (remove) {
-        deleteKey(root, subPath);
+      const SectionHeader section = ParseSectionHeader(text, line.first);
+      if (section.remove) {
+        deleteKey(section.root, section.subPath);
         current = nullptr;
         inDeletedKey = true;
       } else {
-        current = findOrCreate(root, subPath);
-        if (!current) Fail(firstLine, "bad key path '" + path + "'");
+        current = findOrCreate(section.root, section.subPath);
+        if (!current) Fail(line.first, "bad key path '" + section.path + "'");
         inDeletedKey = false;
       }
       continue;
     }
 
-    std::size_t pos = 0;
-    std::string name;
-    if (text.front() == '@') {
-      pos = 1;
-    } else if (text.front() == '"') {
-      name = ParseQuoted(text, &pos, firstLine);
-    } else {
-      Fail(firstLine, "expected a value name or a [key]");
-    }
-    if (pos >= text.size() || text[pos] != '=') Fail(firstLine, "expected '=' after the value name");
-    const std::string data = text.substr(pos + 1);
+    const ValueLine value = ParseValueLine(text, line.first);
     if (inDeletedKey) continue;  // values under a [-key] section are ignored, as regedit does
-    if (!current) Fail(firstLine, "value outside a [key] section");
-
-    if (data == "-") {
-      current->values.erase(name);
-    } else if (!data.empty() && data.front() == '"') {
-      std::size_t end = 0;
-      std::string s = ParseQuoted(data, &end, firstLine);
-      if (end != data.size()) Fail(firstLine, "text after the closing quote");
-      Value& value = current->values[name];
-      value.type = REG_SZ_;
-      value.data.assign(s.begin(), s.end());
-      value.data.push_back(0);
-    } else if (StartsWith(data, "dword:")) {
-      const std::string digits = data.substr(6);
-      if (digits.size() != 8) Fail(firstLine, "dword: takes eight hex digits");
-      DWORD n = 0;
-      for (char c : digits) {
-        if (HexDigit(c) < 0) Fail(firstLine, "bad dword digits");
-        n = n * 16 + static_cast<DWORD>(HexDigit(c));
-      }
-      Value& value = current->values[name];
-      value.type = REG_DWORD_;
-      value.data = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-                    static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
-    } else if (StartsWith(data, "hex:") || StartsWith(data, "hex(")) {
-      DWORD type = REG_BINARY_;
-      std::size_t colon = data.find(':');
-      if (data[3] == '(') {
-        std::size_t close = data.find(')');
-        if (close == std::string::npos || close + 1 != colon || close == 4) {
-          Fail(firstLine, "bad hex(type)");
-        }
-        type = 0;
-        for (std::size_t i = 4; i < close; ++i) {
-          if (HexDigit(data[i]) < 0) Fail(firstLine, "bad hex(type)");
-          type = type * 16 + static_cast<DWORD>(HexDigit(data[i]));
-        }
-      }
-      std::vector<std::uint8_t> bytes = ParseHexBytes(data.substr(colon + 1), firstLine);
-      Value& value = current->values[name];
-      value.type = type;
-      value.data = std::move(bytes);
+    if (!current) Fail(line.first, "value outside a [key] section");
+    std::optional<Value> parsed = ParseValueData(value.data, line.first);
+    if (parsed) {
+      current->values[value.name] = std::move(*parsed);
     } else {
-      Fail(firstLine, "unknown value data '" + data + "'");
+      current->values.erase(value.name);
     }
   }
   if (!sawHeader) Fail(lineNumber, "expected REGEDIT4");

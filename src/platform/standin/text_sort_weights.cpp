@@ -1,5 +1,5 @@
 // The weights of Wine's default sort (locale 0409), as
-// bench/sort_weights_dump_win32.cpp prints them; see text_sort_weights.h.
+// tools/sort_weights_dump_win32.cpp prints them; see text_sort_weights.h.
 #include "platform/standin/text_sort_weights.h"
 
 namespace tv::sort_weights {

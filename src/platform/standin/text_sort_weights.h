@@ -3,7 +3,7 @@
 // compares exactly: U+0000 to U+04FF (Latin, IPA, combining marks, Greek,
 // Cyrillic) and U+2000 to U+214F (punctuation, super- and subscripts,
 // currency, letterlike symbols). The table is read off Wine itself by
-// bench/sort_weights_dump_win32.cpp.
+// tools/sort_weights_dump_win32.cpp (see tools/README.md).
 #pragma once
 #include <cstdint>
 

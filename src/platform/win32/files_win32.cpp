@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/win32/unique_find_handle.h"
+#include "platform/win32/unique_handle.h"
 
 namespace tv {
 namespace {

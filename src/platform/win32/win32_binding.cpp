@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "platform/win32/report_caught_exception.h"
+
 namespace tv {
 
 Win32Binding::Win32Binding(tk::Window& window, HINSTANCE instance) : window_(window), instance_(instance) {
@@ -53,18 +55,40 @@ LRESULT CALLBACK Win32Binding::windowProc(HWND hwnd, UINT message, WPARAM wParam
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* self = reinterpret_cast<Win32Binding*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  // No exception leaves a window procedure: the program reports nothing.
+  // No exception leaves a window procedure: the user is told nothing.
   try {
     if (self != nullptr) return self->handle(hwnd, message, wParam, lParam);
   } catch (...) {
+    ReportCaughtException(L"the window procedure");
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A standard control (BUTTON, LISTBOX) keeps its own class procedure; this one
+// goes first only to see it destroyed.
+LRESULT CALLBACK Win32Binding::childProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<Win32Binding*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  const std::size_t index = static_cast<std::size_t>(GetDlgCtrlID(hwnd) - kFirstControlId);
+  if (self == nullptr || index >= self->bound_.size() || self->bound_[index].hwnd != hwnd) {
+    const auto classProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(hwnd, GCLP_WNDPROC));
+    return CallWindowProcW(classProc, hwnd, message, wParam, lParam);
+  }
+  const Bound& bound = self->bound_[index];
+  if (message == WM_NCDESTROY) {
+    try {
+      self->unnameWindow(hwnd, *bound.control);
+    } catch (...) {
+      ReportCaughtException(L"a control's window procedure");
+    }
+  }
+  return CallWindowProcW(bound.classProc, hwnd, message, wParam, lParam);
 }
 
 void Win32Binding::dispatch(const std::function<void()>& handler) {
   try {
     handler();
   } catch (...) {
+    ReportCaughtException(L"an event handler");
   }
   syncLists();
 }
@@ -72,100 +96,132 @@ void Win32Binding::dispatch(const std::function<void()>& handler) {
 LRESULT Win32Binding::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   tk::Control* container = controlOf(hwnd);
   if (container == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  std::optional<LRESULT> result;
   switch (message) {
     case WM_ERASEBKGND:
-      return 1;  // WM_PAINT covers every pixel
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(hwnd, &paint);
-      paintContainer(hwnd, dc, paint.rcPaint, *container);
-      EndPaint(hwnd, &paint);
-      return 0;
-    }
-    case WM_PRINTCLIENT: {
-      RECT client;
-      GetClientRect(hwnd, &client);
-      paintContainer(hwnd, reinterpret_cast<HDC>(wParam), client, *container);
-      return 0;
-    }
-    case WM_COMMAND: {
-      tk::Control* control = controlOf(reinterpret_cast<HWND>(lParam));
-      if (control == nullptr) break;
-      const int code = HIWORD(wParam);
-      if (code == BN_CLICKED && control->kind() == tk::Kind::CheckBox) {
-        dispatch([control] { static_cast<tk::CheckBox*>(control)->userClick(); });
-      } else if (code == BN_CLICKED && control->kind() == tk::Kind::CommandButton) {
-        dispatch([control] {
-          if (control->onClick) control->onClick();
-        });
-      } else if (code == LBN_SELCHANGE) {
-        if (auto* list = dynamic_cast<tk::ListBox*>(control)) {
-          const int selected = static_cast<int>(SendMessageW(reinterpret_cast<HWND>(lParam), LB_GETCURSEL, 0, 0));
-          Bound* bound = boundOf(*control);
-          if (bound != nullptr) bound->listIndex = selected;  // the window already shows it
-          dispatch([list, selected] {
-            list->setListIndex(selected);
-            if (list->onClick) list->onClick();
-          });
-        }
-      }
-      return 0;
-    }
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+      result = paintMessage(hwnd, *container, message, wParam);
+      break;
+    case WM_COMMAND:
+      result = commandMessage(wParam, lParam);
+      break;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-    case WM_CTLCOLORLISTBOX: {
-      HBRUSH brush = controlColors(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-      if (brush != nullptr) return reinterpret_cast<LRESULT>(brush);
+    case WM_CTLCOLORLISTBOX:
+      if (HBRUSH brush = controlColors(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
+        result = reinterpret_cast<LRESULT>(brush);
       break;
-    }
     case WM_SETCURSOR:
-      if (window_.mousePointer() == tk::kPointerHourglass) {
-        SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));  // IDC_WAIT
-        return TRUE;
-      }
-      break;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-      mouseMessage(hwnd, *container, message, wParam, lParam);
-      return 0;
     case WM_CAPTURECHANGED:
-      pressed_ = nullptr;
-      return 0;
+      result = pointerMessage(hwnd, *container, message, wParam, lParam);
+      break;
     case WM_NEXTDLGCTL:
-      if (hwnd == hwnd_) {
-        HWND focus = GetFocus();
-        HWND next = lParam != 0 ? reinterpret_cast<HWND>(wParam)
-                                : GetNextDlgTabItem(hwnd_, focus == hwnd_ ? nullptr : focus, wParam != 0);
-        if (next != nullptr) SetFocus(next);
-        return 0;
-      }
+      result = focusMessage(hwnd, wParam, lParam);
       break;
     case WM_CLOSE:
-      if (hwnd == hwnd_) {
-        unload();
-        return 0;
-      }
-      break;
     case WM_DESTROY:
-      if (hwnd == hwnd_ && quitOnDestroy_) PostQuitMessage(0);
-      break;
     case WM_NCDESTROY:
-      byHwnd_.erase(hwnd);
-      if (hwnd == hwnd_) {
-        // Every child is gone with it; the model outlives its windows.
-        hwnd_ = nullptr;
-        toolTip_ = nullptr;
-        for (Bound& bound : bound_) bound.hwnd = nullptr;
-        byHwnd_.clear();
-      }
+      result = lifetimeMessage(hwnd, *container, message);
       break;
     default:
       break;
   }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  return result ? *result : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+std::optional<LRESULT> Win32Binding::paintMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam) {
+  if (message == WM_ERASEBKGND) return 1;  // WM_PAINT covers every pixel
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd, &paint);
+    paintContainer(hwnd, dc, paint.rcPaint, container);
+    EndPaint(hwnd, &paint);
+    return 0;
+  }
+  RECT client;  // WM_PRINTCLIENT
+  GetClientRect(hwnd, &client);
+  paintContainer(hwnd, reinterpret_cast<HDC>(wParam), client, container);
+  return 0;
+}
+
+// Clicks on buttons and check boxes, a new selection in a list.
+std::optional<LRESULT> Win32Binding::commandMessage(WPARAM wParam, LPARAM lParam) {
+  tk::Control* control = controlOf(reinterpret_cast<HWND>(lParam));
+  if (control == nullptr) return std::nullopt;
+  const int code = HIWORD(wParam);
+  if (code == BN_CLICKED && control->kind() == tk::Kind::CheckBox) {
+    dispatch([control] { static_cast<tk::CheckBox*>(control)->userClick(); });
+  } else if (code == BN_CLICKED && control->kind() == tk::Kind::CommandButton) {
+    dispatch([control] {
+      if (control->onClick) control->onClick();
+    });
+  } else if (code == LBN_SELCHANGE) {
+    if (auto* list = dynamic_cast<tk::ListBox*>(control)) {
+      const int selected = static_cast<int>(SendMessageW(reinterpret_cast<HWND>(lParam), LB_GETCURSEL, 0, 0));
+      Bound* bound = boundOf(*control);
+      if (bound != nullptr) bound->listIndex = selected;  // the window already shows it
+      dispatch([list, selected] {
+        list->setListIndex(selected);
+        if (list->onClick) list->onClick();
+      });
+    }
+  }
+  return 0;
+}
+
+// The mouse on a container's own surface, and the pointer it shows.
+std::optional<LRESULT> Win32Binding::pointerMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam,
+                                                    LPARAM lParam) {
+  if (message == WM_SETCURSOR) {
+    if (window_.mousePointer() != tk::kPointerHourglass) return std::nullopt;
+    SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));  // IDC_WAIT
+    return TRUE;
+  }
+  if (message == WM_CAPTURECHANGED) {
+    pressed_ = nullptr;
+    return 0;
+  }
+  mouseMessage(hwnd, container, message, wParam, lParam);
+  return 0;
+}
+
+// Tab and Shift+Tab between the controls, as in a dialog.
+std::optional<LRESULT> Win32Binding::focusMessage(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  if (hwnd != hwnd_) return std::nullopt;
+  HWND focus = GetFocus();
+  HWND next = lParam != 0 ? reinterpret_cast<HWND>(wParam)
+                          : GetNextDlgTabItem(hwnd_, focus == hwnd_ ? nullptr : focus, wParam != 0);
+  if (next != nullptr) SetFocus(next);
+  return 0;
+}
+
+// Closing, and the windows going.
+std::optional<LRESULT> Win32Binding::lifetimeMessage(HWND hwnd, tk::Control& container, UINT message) {
+  if (message == WM_CLOSE) {
+    if (hwnd != hwnd_) return std::nullopt;
+    unload();
+    return 0;
+  }
+  if (message == WM_DESTROY) {
+    if (hwnd == hwnd_ && quitOnDestroy_) PostQuitMessage(0);
+    return std::nullopt;
+  }
+  unnameWindow(hwnd, container);  // WM_NCDESTROY
+  byHwnd_.erase(hwnd);
+  if (hwnd == hwnd_) {
+    // Every child is gone with it; the model outlives its windows.
+    hwnd_ = nullptr;
+    toolTip_ = nullptr;
+    for (Bound& bound : bound_) bound.hwnd = nullptr;
+    byHwnd_.clear();
+  }
+  return std::nullopt;
 }
 
 void Win32Binding::changed(tk::Control& control, tk::Prop prop) {

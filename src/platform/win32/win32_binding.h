@@ -6,12 +6,14 @@
 // Other programs find the controls by their control ID (100 + the control's
 // position in Window::controls()) and by a window property named
 // "tolvane:" + the control's full name ("tolvane:imgSMP(3)"); the top-level
-// window carries "tolvane:" + the window's name.
+// window carries "tolvane:" + the window's name. Each window takes its name off
+// again as it is destroyed.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -63,11 +65,20 @@ class Win32Binding : public tk::Binding {
     std::uint64_t listRevision = 0;  // list lines last sent to the window
     int listIndex = -1;            // selection last sent to the window
     bool listSent = false;
+    WNDPROC classProc = nullptr;   // a standard control's own procedure, under childProc
   };
 
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK childProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static void registerClasses(HINSTANCE instance);
   LRESULT handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // The message groups handle() sends on; no value leaves the message to DefWindowProcW.
+  std::optional<LRESULT> paintMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam);
+  std::optional<LRESULT> commandMessage(WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> pointerMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam,
+                                        LPARAM lParam);
+  std::optional<LRESULT> focusMessage(HWND hwnd, WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> lifetimeMessage(HWND hwnd, tk::Control& container, UINT message);
   // Runs a model event handler, then shows its list changes.
   void dispatch(const std::function<void()>& handler);
 
@@ -75,6 +86,10 @@ class Win32Binding : public tk::Binding {
   void createWindows();
   HWND createChild(Bound& bound, HWND parent, int id);
   void nameWindow(HWND hwnd, const tk::Control& control);
+  // Takes the name off again as the window goes (WM_NCDESTROY).
+  void unnameWindow(HWND hwnd, const tk::Control& control);
+  // Puts childProc in front of a standard control's own procedure.
+  void subclassChild(Bound& bound);
   void applyZOrder(const tk::Control& container);
   void createToolTips();
   void syncToolTip(const tk::Control& control);

@@ -12,6 +12,10 @@ constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 
 std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
+std::wstring propertyName(const tk::Control& control) {
+  return std::wstring(Win32Binding::kNamePrefix) + widen(control.fullName());
+}
+
 bool isPanel(tk::Kind kind) { return kind == tk::Kind::PictureBox || kind == tk::Kind::Frame; }
 
 bool isList(tk::Kind kind) {
@@ -51,6 +55,7 @@ void Win32Binding::createWindows() {
     if (bound.hwnd == nullptr) continue;
     byHwnd_[bound.hwnd] = bound.control;
     nameWindow(bound.hwnd, *bound.control);
+    if (!isPanel(bound.control->kind())) subclassChild(bound);
   }
   applyZOrder(window_);
   for (const Bound& bound : bound_)
@@ -97,8 +102,17 @@ HWND Win32Binding::createChild(Bound& bound, HWND parent, int id) {
 }
 
 void Win32Binding::nameWindow(HWND hwnd, const tk::Control& control) {
-  const std::wstring name = std::wstring(kNamePrefix) + widen(control.fullName());
-  SetPropW(hwnd, name.c_str(), reinterpret_cast<HANDLE>(1));
+  SetPropW(hwnd, propertyName(control).c_str(), reinterpret_cast<HANDLE>(1));
+}
+
+void Win32Binding::unnameWindow(HWND hwnd, const tk::Control& control) {
+  RemovePropW(hwnd, propertyName(control).c_str());
+}
+
+void Win32Binding::subclassChild(Bound& bound) {
+  SetWindowLongPtrW(bound.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  bound.classProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(bound.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Binding::childProc)));
 }
 
 // Children() lists the front control first; each window goes just behind the

@@ -1,7 +1,8 @@
 // Prints src/platform/standin/text_sort_weights.cpp: the sort weights that this
 // system's CompareStringW(NORM_IGNORECASE) gives each character the stand-in
 // compares exactly. Run it in a fresh English (United States) Wine prefix and
-// redirect its output to that file when the covered ranges change.
+// redirect its output to that file when the covered ranges change (see
+// tools/README.md).
 //
 // Each character c is read from the sort key of "a" + c
 // (LCMapStringW(LCMAP_SORTKEY | NORM_IGNORECASE)): the leading "a" tells a
@@ -104,7 +105,7 @@ int main() {
     }
   }
   std::printf("// The weights of Wine's default sort (locale %04lx), as\n", GetUserDefaultLCID());
-  std::printf("// bench/sort_weights_dump_win32.cpp prints them; see text_sort_weights.h.\n");
+  std::printf("// tools/sort_weights_dump_win32.cpp prints them; see text_sort_weights.h.\n");
   std::printf("#include \"platform/standin/text_sort_weights.h\"\n\nnamespace tv::sort_weights {\n\n");
   printBlock("kFirstBlock", blocks[0], kRanges[0].first);
   printBlock("kSecondBlock", blocks[1], kRanges[1].first);
