@@ -25,6 +25,13 @@ std::wstring withSeparator(std::wstring path) {
   return path;
 }
 
+// "X:\..." or "\\server\share\...", with something after the root.
+bool isFullPath(const std::wstring& path) {
+  const bool drive = path.size() > 3 && path[1] == L':' && path[2] == L'\\';
+  const bool share = path.size() > 2 && path[0] == L'\\' && path[1] == L'\\';
+  return drive || share;
+}
+
 class FolderWalk {
  public:
   explicit FolderWalk(CleanerContext& context)
@@ -118,8 +125,13 @@ void ClearD(CleanerContext& context, const std::wstring& folder) {
   if (folder.empty()) return;
   const std::wstring path = withSeparator(folder);
   Files& files = context.platform.files;
-  const std::string ansi = context.platform.text.ToAnsi(path);
-  if (context.platform.text.FromAnsi(ansi) != path) return;
+  // Asked without its trailing backslash: with one, the system answers for
+  // what a link points to instead of the link.
+  const std::wstring named = path.substr(0, path.size() - 1);
+  // Only a full path names one folder: "C:", "C:x" and "x" depend on the current folder.
+  if (!isFullPath(named)) return;
+  const std::string ansi = context.platform.text.ToAnsi(named);
+  if (context.platform.text.FromAnsi(ansi) != named) return;
   const DWORD attributes = files.GetFileAttributesA(ansi);
   if (attributes == INVALID_FILE_ATTRIBUTES_ || !(attributes & FILE_ATTRIBUTE_DIRECTORY_) ||
       (attributes & FILE_ATTRIBUTE_REPARSE_POINT_))
