@@ -8,6 +8,7 @@
 #include "clean/clean_run.h"
 #include "clean/option_selection.h"
 #include "cleaners/clear_d.h"
+#include "cleaners/history.h"
 #include "platform/folder_source.h"
 #include "registry/module2.h"
 
@@ -110,10 +111,14 @@ void Form1::ClearD(const std::wstring& folder) {
 }
 
 // Cleaners still to come erase nothing yet; the run calls them at their places all the same.
-void Form1::HisTory() {}
 void Form1::IETemp() {}
 void Form1::Cookies() {}
 void Form1::Temp() {}
+
+void Form1::HisTory() {
+  CleanerContext context = cleanerContext();
+  tv::HisTory(context);
+}
 
 // The recent documents: the Recent folder first, then the list.
 void Form1::Recent() {

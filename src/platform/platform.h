@@ -6,6 +6,7 @@
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/text.h"
+#include "platform/url_history.h"
 #include "platform/user32.h"
 
 namespace tv {
@@ -17,6 +18,7 @@ struct Platform {
   User32& user32;
   AppHost& app;
   Files& files;
+  UrlHistory& urlHistory;
 };
 
 }  // namespace tv

@@ -12,6 +12,7 @@
 #include "platform/standin/recording_user32.h"
 #include "platform/standin/registry_standin.h"
 #include "platform/standin/standin_app_host.h"
+#include "platform/standin/standin_url_history.h"
 #include "platform/standin/text_standin.h"
 
 namespace tv {
@@ -23,7 +24,8 @@ struct Form1Program {
   RecordingUser32 user32;
   StandinAppHost app;
   StandinFiles files{text};
-  Platform platform{registry, text, shell, user32, app, files};
+  StandinUrlHistory urlHistory;
+  Platform platform{registry, text, shell, user32, app, files, urlHistory};
   Form1 form{platform};
   tk::Window& window = form.window();
   HeadlessBinding screen{window};

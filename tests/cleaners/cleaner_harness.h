@@ -12,6 +12,7 @@
 #include "platform/standin/recording_shell.h"
 #include "platform/standin/recording_user32.h"
 #include "platform/standin/standin_app_host.h"
+#include "platform/standin/standin_url_history.h"
 #include "platform/toolkit/window.h"
 
 namespace tv {
@@ -20,7 +21,7 @@ struct CleanerHarness {
   // Without `files`, the harness has stand-in files of its own, on no drive.
   CleanerHarness(Registry& registry, Text& text, bool sortedStatus = false, Files* files = nullptr)
       : ownFiles(text),
-        platform{registry, text, shell, user32, app, files ? *files : ownFiles},
+        platform{registry, text, shell, user32, app, files ? *files : ownFiles, urlHistory},
         window("Test", {0, 0, 1000, 1000}, [&text](const std::wstring& a, const std::wstring& b) {
           return text.CompareIgnoreCase(a, b);
         }),
@@ -38,6 +39,7 @@ struct CleanerHarness {
   RecordingUser32 user32;
   StandinAppHost app;
   StandinFiles ownFiles;
+  StandinUrlHistory urlHistory;
   Platform platform;
   tk::Window window;
   tk::ListBox& status;

@@ -63,6 +63,8 @@ void runCase(const ClearCase& c, bool wineFileLinks) {
   StandinRegistry registry;
   files.mapDrive('C', drive.root());
   files.setWineFileLinks(wineFileLinks);
+  // Under Wine the host makes no links; the real files' tests make them there.
+  if (std::string(c.what).find("link") != std::string::npos && !hostMakesLinks(drive.root())) return;
   StandinTree tree(drive, files, text);
   FilesWithProfile withProfile(files, c.profile ? text.ToAnsi(tree.root() + L"\\" + c.profile) : "");
   check(c, tree, [&](const std::wstring& folder) {

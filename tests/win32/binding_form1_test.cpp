@@ -8,6 +8,7 @@
 #include "platform/standin/recording_user32.h"
 #include "platform/standin/registry_standin.h"
 #include "platform/standin/standin_app_host.h"
+#include "platform/standin/standin_url_history.h"
 #include "tests/win32/binding_fixture.h"
 
 namespace tv {
@@ -20,7 +21,8 @@ struct Form1OnWin32 : ::testing::Test {
   RecordingUser32 user32;
   StandinAppHost app;
   StandinFiles files{text};
-  Platform platform{registry, text, shell, user32, app, files};
+  StandinUrlHistory urlHistory;
+  Platform platform{registry, text, shell, user32, app, files, urlHistory};
   Form1 form{platform};
   tk::Window& window = form.window();
   Win32Binding binding{window, GetModuleHandleW(nullptr)};

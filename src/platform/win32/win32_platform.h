@@ -7,6 +7,7 @@
 #include "platform/win32/registry_win32.h"
 #include "platform/win32/shell_win32.h"
 #include "platform/win32/text_win32.h"
+#include "platform/win32/url_history_win32.h"
 #include "platform/win32/user32_win32.h"
 
 namespace tv {
@@ -18,7 +19,8 @@ struct Win32Platform {
   Win32User32 user32;
   Win32AppHost app;
   Win32Files files;
-  Platform platform{registry, text, shell, user32, app, files};
+  Win32UrlHistory urlHistory;
+  Platform platform{registry, text, shell, user32, app, files, urlHistory};
 };
 
 }  // namespace tv
