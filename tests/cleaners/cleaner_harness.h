@@ -30,6 +30,7 @@ struct CleanerHarness {
         File1(window.add<tk::FileListBox>(window, "File1", tk::Twips{0, 0, 100, 100})),
         context{platform, Module1(registry, text), status, lastValue, Dir1, File1} {
     window.setListFolder(listFolderThrough(platform.files, text));
+    if (text.HasSortKeys()) window.setSortKey([&text](const std::wstring& line) { return text.SortKey(line); });
     connectFolderLists(Dir1, File1);
   }
 

@@ -58,7 +58,10 @@ bool hasInvalidCharacter(const std::wstring& name) {
 }  // namespace
 
 void StandinFiles::mapDrive(char letter, fs::path root) {
-  drives_[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] = std::move(root);
+  const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  std::error_code error;
+  canonicalDrives_[drive] = fs::weakly_canonical(root, error);
+  drives_[drive] = std::move(root);
 }
 
 std::optional<StandinFiles::Resolved> StandinFiles::resolve(const std::string& path, DWORD* error) const {

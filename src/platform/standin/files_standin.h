@@ -129,14 +129,18 @@ class StandinFiles : public Files {
   bool isHeld(const std::filesystem::path& host) const { return held_.count(host) != 0; }
   struct OpenEntry {
     std::filesystem::path host;
+    int descriptor = -1;  // on Linux, an O_PATH descriptor: the kernel tells where the entry really is
     bool deleteOnClose = false;
   };
+  // Where the open entry is now, as the host names it.
+  std::filesystem::path currentHost(const OpenEntry& open) const;
   OpenEntry* openEntry(FileHandle file);
   // "\\?\X:\..." for a host path on a mapped drive.
   std::optional<std::string> windowsPath(const std::filesystem::path& host) const;
 
   Text& text_;
   std::map<char, std::filesystem::path> drives_;
+  std::map<char, std::filesystem::path> canonicalDrives_;  // the drives' folders with their links resolved
   std::set<std::filesystem::path> held_;
   std::map<Op, std::pair<DWORD, int>> faults_;
   std::vector<Call> calls_;

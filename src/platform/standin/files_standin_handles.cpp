@@ -1,6 +1,11 @@
 // The stand-in's handle-based file operations and the system's folders.
 #include <system_error>
 
+#ifdef __linux__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "platform/standin/files_standin.h"
 #include "platform/standin/host_entry.h"
 #include "platform/standin/utf8_text.h"
@@ -8,17 +13,31 @@
 namespace tv {
 namespace fs = std::filesystem;
 
+fs::path StandinFiles::currentHost(const OpenEntry& open) const {
+#ifdef __linux__
+  // One question to the kernel, as GetFinalPathNameByHandle is one to Windows.
+  if (open.descriptor >= 0) {
+    char buffer[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(open.descriptor);
+    const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) return fs::path(std::string(buffer, length));
+  }
+#endif
+  // The folders the way leads through are resolved; the entry itself is as opened.
+  std::error_code error;
+  const fs::path folder = fs::weakly_canonical(open.host.parent_path(), error);
+  return open.host.has_filename() ? folder / open.host.filename() : folder;
+}
+
 StandinFiles::OpenEntry* StandinFiles::openEntry(FileHandle file) {
   auto it = handles_.find(file.bits());
   return it == handles_.end() ? nullptr : &it->second;
 }
 
 std::optional<std::string> StandinFiles::windowsPath(const fs::path& host) const {
-  std::error_code error;
-  for (const auto& [letter, root] : drives_) {
-    const fs::path base = fs::weakly_canonical(root, error);
+  for (const auto& [letter, base] : canonicalDrives_) {
     const fs::path relative = host.lexically_relative(base);
-    if (error || relative.empty() || *relative.begin() == "..") continue;
+    if (relative.empty() || *relative.begin() == "..") continue;
     std::wstring path = std::wstring(L"\\\\?\\") + static_cast<wchar_t>(letter) + L":";
     for (const fs::path& part : relative) {
       if (part == ".") continue;
@@ -52,7 +71,10 @@ FileHandle StandinFiles::CreateFileA(const std::string& path, DWORD access, DWOR
   if (failure) return fail(std::move(call), errorOf(failure)), FileHandle{};
   const FileHandle handle{nextHandle_};
   nextHandle_ += 4;
-  handles_[handle.bits()] = OpenEntry{host.lexically_normal()};
+  OpenEntry& open = handles_[handle.bits()] = OpenEntry{host.lexically_normal()};
+#ifdef __linux__
+  open.descriptor = ::open(open.host.c_str(), O_PATH | O_CLOEXEC | (followed ? 0 : O_NOFOLLOW));
+#endif
   succeed(std::move(call));
   return handle;
 }
@@ -63,10 +85,7 @@ bool StandinFiles::GetFinalPathNameByHandleA(FileHandle file, std::string* path)
     lastError_ = static_cast<DWORD>(ERROR_INVALID_HANDLE_);
     return false;
   }
-  // The folders the way leads through are resolved; the entry itself is as opened.
-  std::error_code error;
-  const fs::path folder = fs::weakly_canonical(open->host.parent_path(), error);
-  const auto windows = windowsPath(open->host.has_filename() ? folder / open->host.filename() : folder);
+  const auto windows = windowsPath(currentHost(*open));
   if (!windows) {
     lastError_ = ERROR_PATH_NOT_FOUND_;
     return false;
@@ -81,7 +100,7 @@ BOOL StandinFiles::SetFileAttributesByHandle(FileHandle file, DWORD attributes) 
   DWORD error = 0;
   if (injectedFault(call.op, &error)) return fail(std::move(call), error);
   if (open == nullptr) return fail(std::move(call), static_cast<DWORD>(ERROR_INVALID_HANDLE_));
-  const std::optional<std::string> windows = windowsPath(open->host);
+  const std::optional<std::string> windows = windowsPath(currentHost(*open));
   if (!windows) return fail(std::move(call), ERROR_PATH_NOT_FOUND_);
   // The same change as by path, on the entry the handle holds, logged as one call by handle.
   const bool done = SetFileAttributesA(windows->substr(4), attributes);
@@ -95,11 +114,12 @@ BOOL StandinFiles::SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) 
   DWORD error = 0;
   if (injectedFault(call.op, &error)) return fail(std::move(call), error);
   if (open == nullptr) return fail(std::move(call), static_cast<DWORD>(ERROR_INVALID_HANDLE_));
-  const HostEntry entry = inspect(open->host);
+  const fs::path host = currentHost(*open);
+  const HostEntry entry = inspect(host);
   if (deleteFile && !entry.link && !entry.folder && (entry.perms & kAnyWrite) == fs::perms::none)
     return fail(std::move(call), static_cast<DWORD>(ERROR_ACCESS_DENIED_));
   std::error_code failure;
-  if (deleteFile && entry.folder && !entry.link && !fs::is_empty(open->host, failure))
+  if (deleteFile && entry.folder && !entry.link && !fs::is_empty(host, failure))
     return fail(std::move(call), ERROR_DIR_NOT_EMPTY_);
   open->deleteOnClose = deleteFile != 0;
   return succeed(std::move(call));
@@ -113,8 +133,11 @@ BOOL StandinFiles::CloseHandle(FileHandle file) {
   }
   if (it->second.deleteOnClose) {
     std::error_code ignored;
-    fs::remove(it->second.host, ignored);
+    fs::remove(currentHost(it->second), ignored);
   }
+#ifdef __linux__
+  if (it->second.descriptor >= 0) ::close(it->second.descriptor);
+#endif
   handles_.erase(it);
   return 1;
 }
