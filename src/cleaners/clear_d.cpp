@@ -1,6 +1,7 @@
 #include "cleaners/clear_d.h"
 
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "cleaners/folder_safety.h"
@@ -60,33 +61,38 @@ class FolderWalk {
 
  private:
   void deleteFiles(const std::string& folderFinal) {
-    const tk::FileListBox& list = context_.File1;
+    tk::FileListBox& list = context_.File1;
     // The list keeps what it read while its files go.
     const std::wstring folder = list.path();
+    std::vector<std::wstring> deleted;
     for (int i = 0, count = list.listCount(); i < count; ++i)
-      deleteFile(folder + L"\\" + list.item(i), list.item(i), list.attributes(i), folderFinal);
+      if (deleteFile(folder + L"\\" + list.item(i), list.item(i), list.attributes(i), folderFinal))
+        deleted.push_back(list.item(i));
+    if (deleted.empty()) return;
+    // Reported only once gone: the folder is read again, once, and a file that
+    // another program still holds open is still there. (Asking for each name
+    // apart would make the system search the whole folder for every one.)
+    list.refresh();
+    std::unordered_set<std::wstring> left;
+    for (int i = 0, count = list.listCount(); i < count; ++i) left.insert(list.item(i));
+    for (const std::wstring& name : deleted)
+      if (!left.count(name)) addStatusLine(context_.status, L"-->" + folder + L"\\" + name);
   }
 
-  void deleteFile(const std::wstring& path, const std::wstring& name, DWORD attributes,
+  // True when the file was opened as itself and its deletion set.
+  bool deleteFile(const std::wstring& path, const std::wstring& name, DWORD attributes,
                   const std::string& folderFinal) {
     const std::string ansi = text_.ToAnsi(path);
     // A name the code page cannot hold would reach another file, or none.
-    if (text_.FromAnsi(ansi) != path) return;
+    if (text_.FromAnsi(ansi) != path) return false;
     ScopedFileHandle file(files_, files_.CreateFileA(ansi, kFileAccess, kShareAll, kOpenAsItIs));
-    if (!file) return;  // in use, gone, or not ours to delete
+    if (!file) return false;  // in use, gone, or not ours to delete
     // Wine shows a link to a file as that file: only a file that really lies in
     // this folder is deleted, and through the handle that was checked.
     const std::optional<std::string> final = finalPathOf(files_, file.get());
-    if (!final || !samePath(*final, folderFinal + "\\" + text_.ToAnsi(name))) return;
-    if (attributes != kArchive && !files_.SetFileAttributesByHandle(file.get(), kArchive)) return;
-    if (!files_.SetFileDispositionByHandle(file.get(), 1)) return;
-    file.close();
-    // Reported only once it is gone: a file another program still holds stays until it lets go.
-    if (files_.GetFileAttributesA(ansi) == INVALID_FILE_ATTRIBUTES_) {
-      const DWORD error = files_.GetLastError();
-      if (error == static_cast<DWORD>(ERROR_FILE_NOT_FOUND_) || error == ERROR_PATH_NOT_FOUND_)
-        addStatusLine(context_.status, L"-->" + path);
-    }
+    if (!final || !samePath(*final, folderFinal + "\\" + text_.ToAnsi(name))) return false;
+    if (attributes != kArchive && !files_.SetFileAttributesByHandle(file.get(), kArchive)) return false;
+    return files_.SetFileDispositionByHandle(file.get(), 1) != 0;
   }
 
   std::vector<std::pair<std::wstring, DWORD>> subFolders() const {
