@@ -7,6 +7,8 @@
 #include "clean/clean_options.h"
 #include "clean/clean_run.h"
 #include "clean/option_selection.h"
+#include "cleaners/cache_entries.h"
+#include "cleaners/cache_listing.h"
 #include "platform/folder_source.h"
 #include "registry/module2.h"
 
@@ -68,6 +70,7 @@ void Form1::wireHandlers() {
 
 void Form1::load() {
   for (const char* name : kStartupTicks) window_.get<tk::CheckBox>(name).setValue(1);
+  LoadCacheLists();
 }
 
 // Closing the window: write or remove the start-up entry, unload every open
@@ -94,14 +97,29 @@ void Form1::dragWindow() {
 }
 
 CleanerContext Form1::cleanerContext() {
-  return {platform_, Module1(platform_.registry, platform_.text), *List1, LastValue};
+  return {platform_, Module1(platform_.registry, platform_.text), *List1, LastValue, *List2, *List3,
+          CacheDone,  CookiesDone, CookieIndex};
+}
+
+// The cache as it stands now, listed for the two cache cleaners.
+void Form1::LoadCacheLists() {
+  CleanerContext context = cleanerContext();
+  tv::LoadCacheLists(context);
 }
 
 // Cleaners still to come erase nothing yet; the run calls them at their places all the same.
 void Form1::HisTory() {}
-void Form1::IETemp() {}
-void Form1::Cookies() {}
 void Form1::Temp() {}
+
+void Form1::IETemp() {
+  CleanerContext context = cleanerContext();
+  tv::IETemp(context);
+}
+
+void Form1::Cookies() {
+  CleanerContext context = cleanerContext();
+  tv::Cookies(context);
+}
 
 // The recent documents: the Recent folder comes with the folder cleaner; the list goes now.
 void Form1::Recent() { cleanLettered(lettered_lists::Recent); }

@@ -3,9 +3,11 @@
 #pragma once
 #include "platform/app_host.h"
 #include "platform/files.h"
+#include "platform/kernel.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/text.h"
+#include "platform/url_cache.h"
 #include "platform/user32.h"
 
 namespace tv {
@@ -17,6 +19,8 @@ struct Platform {
   User32& user32;
   AppHost& app;
   Files& files;
+  Kernel& kernel;
+  UrlCache& urlCache;
 };
 
 }  // namespace tv
