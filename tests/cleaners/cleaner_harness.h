@@ -30,7 +30,10 @@ struct CleanerHarness {
         List2(window.add<tk::ListBox>(window, "List2", tk::Twips{0, 100, 100, 100}, false)),
         List3(window.add<tk::ListBox>(window, "List3", tk::Twips{0, 200, 100, 100}, false)),
         context{platform, Module1(registry, text), status, lastValue, List2, List3, CacheDone, CookiesDone,
-                CookieIndex} {}
+                CookieIndex} {
+    // As the window does: each line's sort key made once, where the platform makes them.
+    if (text.HasSortKeys()) window.setSortKey([&text](const std::wstring& line) { return text.SortKey(line); });
+  }
 
   std::vector<std::wstring> lines() const { return status.items(); }
 

@@ -77,18 +77,23 @@ int protection(Access access) {
   return PROT_NONE;
 }
 
+pid_t self() {
+  static const pid_t pid = getpid();
+  return pid;
+}
+
 // The kernel copies between this process and "another" one, itself, and
 // refuses (EFAULT) a remote range that is not mapped with the access asked.
 bool copyFromSelf(void* local, const void* remote, std::size_t size) {
   iovec to{local, size};
   iovec from{const_cast<void*>(remote), size};
-  return process_vm_readv(getpid(), &to, 1, &from, 1, 0) == static_cast<ssize_t>(size);
+  return process_vm_readv(self(), &to, 1, &from, 1, 0) == static_cast<ssize_t>(size);
 }
 
 bool copyToSelf(void* remote, const void* local, std::size_t size) {
   iovec from{const_cast<void*>(local), size};
   iovec to{remote, size};
-  return process_vm_writev(getpid(), &from, 1, &to, 1, 0) == static_cast<ssize_t>(size);
+  return process_vm_writev(self(), &from, 1, &to, 1, 0) == static_cast<ssize_t>(size);
 }
 
 }  // namespace

@@ -4,6 +4,11 @@
 
 #include "platform/kernel.h"
 
+// Again, for a file that included kernel.h before <windows.h>.
+#ifdef RtlMoveMemory
+#undef RtlMoveMemory
+#endif
+
 namespace tv {
 
 class Win32Kernel : public Kernel {
