@@ -177,7 +177,7 @@ struct Bench {
   // ClearD's seconds and lines on a fresh tree of `shape`.
   std::pair<double, std::size_t> clear(const Shape& shape) {
     Tree t = tree("cleaned", shape);
-    tv::CleanerHarness harness(registry, text, /*sortedStatus=*/true, &files);
+    tv::CleanerHarness harness(registry, text, /*sortedStatus=*/true, {.files = &files});
     const std::wstring folder(t.path.begin(), t.path.end());
     const double seconds = secondsFor([&] { tv::ClearD(harness.context, folder); });
     return {seconds, harness.lines().size()};

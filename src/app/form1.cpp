@@ -7,8 +7,11 @@
 #include "clean/clean_options.h"
 #include "clean/clean_run.h"
 #include "clean/option_selection.h"
+#include "cleaners/cache_entries.h"
+#include "cleaners/cache_listing.h"
 #include "cleaners/clear_d.h"
 #include "cleaners/history.h"
+#include "cleaners/temp_folder.h"
 #include "platform/folder_source.h"
 #include "registry/module2.h"
 
@@ -71,6 +74,7 @@ void Form1::wireHandlers() {
 
 void Form1::load() {
   for (const char* name : kStartupTicks) window_.get<tk::CheckBox>(name).setValue(1);
+  LoadCacheLists();
 }
 
 // Closing the window: write or remove the start-up entry, unload every open
@@ -97,12 +101,12 @@ void Form1::dragWindow() {
 }
 
 CleanerContext Form1::cleanerContext() {
-  return {platform_,
-          Module1(platform_.registry, platform_.text),
-          *List1,
-          LastValue,
-          window_.get<tk::DirListBox>("Dir1"),
-          window_.get<tk::FileListBox>("File1")};
+  return {platform_, Module1(platform_.registry, platform_.text),
+          *List1,    LastValue,
+          window_.get<tk::DirListBox>("Dir1"), window_.get<tk::FileListBox>("File1"),
+          *List2,    *List3,
+          CacheDone, CookiesDone,
+          CookieIndex};
 }
 
 void Form1::ClearD(const std::wstring& folder) {
@@ -110,14 +114,30 @@ void Form1::ClearD(const std::wstring& folder) {
   tv::ClearD(context, folder);
 }
 
-// Cleaners still to come erase nothing yet; the run calls them at their places all the same.
-void Form1::IETemp() {}
-void Form1::Cookies() {}
-void Form1::Temp() {}
+// The cache as it stands now, listed for the two cache cleaners.
+void Form1::LoadCacheLists() {
+  CleanerContext context = cleanerContext();
+  tv::LoadCacheLists(context);
+}
 
 void Form1::HisTory() {
   CleanerContext context = cleanerContext();
   tv::HisTory(context);
+}
+
+void Form1::Temp() {
+  CleanerContext context = cleanerContext();
+  tv::Temp(context);
+}
+
+void Form1::IETemp() {
+  CleanerContext context = cleanerContext();
+  tv::IETemp(context);
+}
+
+void Form1::Cookies() {
+  CleanerContext context = cleanerContext();
+  tv::Cookies(context);
 }
 
 // The recent documents: the Recent folder first, then the list.

@@ -46,7 +46,7 @@ class Form1 {
 
   // Module-level state shared by the cleaners.
   std::wstring LastValue;
-  std::int16_t CookieIndex = 0;
+  int CookieIndex = 0;  // wide enough for any list: no index wraps
   bool CookiesDone = false;
   bool CacheDone = false;
 
@@ -108,6 +108,7 @@ class Form1 {
   void unloadWindow();    // closing: start-up entry, unload, end
   void dragWindow();
   CleanerContext cleanerContext();
+  void LoadCacheLists();
   void cleanNumbered(const NumberedList& list);
   void cleanLettered(const LetteredList& list);
 

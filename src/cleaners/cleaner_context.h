@@ -13,11 +13,17 @@ namespace tv {
 
 struct CleanerContext {
   Platform& platform;
-  Module1 registry;        // GetRegString and DeleteRegValue
-  tk::ListBox& status;     // List1
+  Module1 registry;         // GetRegString and DeleteRegValue
+  tk::ListBox& status;      // List1
   std::wstring& LastValue;  // the text of the last read, shared by the list cleaners
   tk::DirListBox& Dir1;     // the folder listings the folder cleaner walks with
   tk::FileListBox& File1;
+  // The cache entries listed when the window loaded, and the passes over them.
+  tk::ListBox& List2;  // cache entries
+  tk::ListBox& List3;  // cookie entries
+  bool& CacheDone;
+  bool& CookiesDone;
+  int& CookieIndex;  // the item index of the cookie pass
 };
 
 }  // namespace tv

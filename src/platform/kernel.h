@@ -4,28 +4,53 @@
 
 #include "platform/win_types.h"
 
+// <windows.h> makes RtlMoveMemory a macro for memmove; the interface keeps the
+// Windows name for its member, so a file that includes both includes
+// <windows.h> first.
+#ifdef RtlMoveMemory
+#undef RtlMoveMemory
+#endif
+
 namespace tv {
 
 inline constexpr DWORD MEM_COMMIT_ = 0x1000;
 inline constexpr DWORD MEM_RESERVE_ = 0x2000;
+inline constexpr DWORD MEM_DECOMMIT_ = 0x4000;
 inline constexpr DWORD MEM_RELEASE_ = 0x8000;
+inline constexpr DWORD PAGE_NOACCESS_ = 0x01;
+inline constexpr DWORD PAGE_READONLY_ = 0x02;
 inline constexpr DWORD PAGE_READWRITE_ = 0x04;
+
+inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY_ = 8;
+inline constexpr DWORD ERROR_INVALID_PARAMETER_ = 87;
+inline constexpr DWORD ERROR_NOT_LOCKED_ = 158;
+inline constexpr DWORD ERROR_INVALID_ADDRESS_ = 487;
+inline constexpr DWORD ERROR_WORKING_SET_QUOTA_ = 1453;
 
 class Kernel {
  public:
   virtual ~Kernel() = default;
   // Writes the temp folder's path (with its trailing backslash) and returns its
-  // length; returns 0 on failure, or the size needed when the buffer is too small.
+  // length; returns 0 on failure, or the size needed (with the terminating
+  // zero) when the buffer is too small.
   virtual DWORD GetTempPathA(DWORD bufferLength, char* buffer) = 0;
 
+  // Null on failure. With address null and MEM_COMMIT the system reserves and
+  // commits a zero-filled region of whole pages.
   virtual void* VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD protect) = 0;
   virtual BOOL VirtualLock(void* address, std::size_t size) = 0;
   virtual BOOL VirtualUnlock(void* address, std::size_t size) = 0;
+  // MEM_DECOMMIT gives back the pages of a range; MEM_RELEASE the whole region,
+  // given its base address and size 0.
   virtual BOOL VirtualFree(void* address, std::size_t size, DWORD freeType) = 0;
+  // The probes: 0 when every byte of the range may be read (written); a size
+  // of 0 is always good. IsBadStringPtrA checks up to the text's terminating
+  // zero or `max` bytes, whichever comes first; a null text is always bad.
   virtual BOOL IsBadReadPtr(const void* address, std::size_t size) = 0;
   virtual BOOL IsBadWritePtr(void* address, std::size_t size) = 0;
   virtual BOOL IsBadStringPtrA(const char* address, std::size_t max) = 0;
   virtual void RtlMoveMemory(void* destination, const void* source, std::size_t length) = 0;
+  // Null (copy) or 0 (length) when a side cannot be read or written.
   virtual char* lstrcpyA(char* destination, const char* source) = 0;
   virtual int lstrlenA(const char* text) = 0;
   // Why the last operation that failed did.

@@ -3,10 +3,12 @@
 #pragma once
 #include "platform/app_host.h"
 #include "platform/files.h"
+#include "platform/kernel.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/text.h"
 #include "platform/url_history.h"
+#include "platform/url_cache.h"
 #include "platform/user32.h"
 
 namespace tv {
@@ -19,6 +21,8 @@ struct Platform {
   AppHost& app;
   Files& files;
   UrlHistory& urlHistory;
+  Kernel& kernel;
+  UrlCache& urlCache;
 };
 
 }  // namespace tv

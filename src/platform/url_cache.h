@@ -11,6 +11,7 @@ namespace tv {
 // INTERNET_CACHE_ENTRY_INFOA layout: 112 bytes, the URL pointer at offset 8.
 inline constexpr DWORD kCacheEntryInfoSize = 112;
 inline constexpr DWORD kCacheEntryUrlOffset = 8;
+inline constexpr DWORD NORMAL_CACHE_ENTRY_ = 0x00000001;
 inline constexpr DWORD COOKIE_CACHE_ENTRY_ = 0x00100000;
 
 class UrlCache {
@@ -19,8 +20,11 @@ class UrlCache {
   // Returns 0 on failure (the last error says why: ERROR_INSUFFICIENT_BUFFER with
   // *cbEntryInfo set to the size needed, or ERROR_NO_MORE_ITEMS).
   virtual UrlCacheFind FindFirstUrlCacheEntryA(const char* searchPattern, void* entryInfo, DWORD* cbEntryInfo) = 0;
+  // The same answers for the enumeration's next entry. A call that fails does
+  // not move the enumeration on.
   virtual BOOL FindNextUrlCacheEntryA(UrlCacheFind find, void* entryInfo, DWORD* cbEntryInfo) = 0;
   virtual BOOL FindCloseUrlCache(UrlCacheFind find) = 0;
+  // Fails with ERROR_FILE_NOT_FOUND for a URL the cache does not hold.
   virtual BOOL DeleteUrlCacheEntryA(const std::string& url) = 0;
   virtual DWORD GetLastError() = 0;
 };

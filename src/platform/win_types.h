@@ -9,6 +9,9 @@ using DWORD = std::uint32_t;
 using BOOL = std::int32_t;
 using HRESULT = std::int32_t;
 
+inline constexpr BOOL FALSE_ = 0;
+inline constexpr BOOL TRUE_ = 1;
+
 // A window handle crosses the layer as its bits.
 using Handle = std::uintptr_t;
 

@@ -68,7 +68,7 @@ void runCase(const ClearCase& c, bool wineFileLinks) {
   StandinTree tree(drive, files, text);
   FilesWithProfile withProfile(files, c.profile ? text.ToAnsi(tree.root() + L"\\" + c.profile) : "");
   check(c, tree, [&](const std::wstring& folder) {
-    CleanerHarness harness(registry, text, false, &withProfile);
+    CleanerHarness harness(registry, text, false, {.files = &withProfile});
     ClearD(harness.context, folder);
     return harness.lines();
   });
@@ -93,7 +93,7 @@ TEST(ClearD, DriveRootsAndPartialPathsAreNeverEmptied) {
   fs::create_directories(drive.root() / "tree");
   // "C:" and "tree" name the current folder of the drive, which is no folder to empty either.
   for (const wchar_t* root : {L"C:\\", L"C:", L"C:\\.", L"C:\\tree\\..", L"C:tree", L"tree", L"\\tree"}) {
-    CleanerHarness harness(registry, text, false, &files);
+    CleanerHarness harness(registry, text, false, {.files = &files});
     ClearD(harness.context, root);
     EXPECT_TRUE(harness.lines().empty());
   }
@@ -109,7 +109,7 @@ TEST(ClearD, AfterwardsBothListsShowTheFolderGiven) {
   fs::create_directories(drive.root() / "clean" / "sub");
   makeHostFile(drive.root() / "clean" / "hidden-sibling");
   files.SetFileAttributesA("C:\\clean\\hidden-sibling", FILE_ATTRIBUTE_HIDDEN_);
-  CleanerHarness harness(registry, text, false, &files);
+  CleanerHarness harness(registry, text, false, {.files = &files});
   ClearD(harness.context, L"C:\\clean\\");
   EXPECT_EQ(harness.Dir1.path(), L"C:\\clean");
   EXPECT_EQ(harness.File1.path(), L"C:\\clean");

@@ -21,7 +21,7 @@ struct HistoryFolder {
   StandinText text;
   StandinFiles files{text};
   StandinRegistry registry;
-  CleanerHarness harness{registry, text, false, &files};
+  CleanerHarness harness{registry, text, false, {.files = &files}};
 
   HistoryFolder() {
     files.mapDrive('C', drive.root());
@@ -72,10 +72,8 @@ TEST_F(HistoryTest, TheHistoryIsClearedBeforeTheFolderIsTouched) {
     }
   } history;
   history.folderUntouched = [this] { return historyFileThere() && files.calls().empty(); };
-  Platform platform{registry, text, harness.shell, harness.user32, harness.app, files, history};
-  CleanerContext context{platform, Module1(registry, text), harness.status, harness.lastValue, harness.Dir1,
-                         harness.File1};
-  HisTory(context);
+  CleanerHarness watched(registry, text, false, {.files = &files, .urlHistory = &history});
+  HisTory(watched.context);
   EXPECT_TRUE(history.untouchedAtClear);
   EXPECT_FALSE(historyFileThere());
 }

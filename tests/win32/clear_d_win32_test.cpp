@@ -82,7 +82,7 @@ TEST(ClearDWin32, EachCaseOnTheRealFiles) {
     RealTree tree;
     FilesWithProfile withProfile(files, c.profile ? text.ToAnsi(tree.root() + L"\\" + c.profile) : "");
     check(c, tree, [&](const std::wstring& folder) {
-      CleanerHarness harness(registry, text, false, &withProfile);
+      CleanerHarness harness(registry, text, false, {.files = &withProfile});
       ClearD(harness.context, folder);
       return harness.lines();
     });

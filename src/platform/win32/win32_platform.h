@@ -4,10 +4,12 @@
 #include "platform/platform.h"
 #include "platform/win32/app_host_win32.h"
 #include "platform/win32/files_win32.h"
+#include "platform/win32/kernel_win32.h"
 #include "platform/win32/registry_win32.h"
 #include "platform/win32/shell_win32.h"
 #include "platform/win32/text_win32.h"
 #include "platform/win32/url_history_win32.h"
+#include "platform/win32/url_cache_win32.h"
 #include "platform/win32/user32_win32.h"
 
 namespace tv {
@@ -20,7 +22,9 @@ struct Win32Platform {
   Win32AppHost app;
   Win32Files files;
   Win32UrlHistory urlHistory;
-  Platform platform{registry, text, shell, user32, app, files, urlHistory};
+  Win32Kernel kernel;
+  Win32UrlCache urlCache;
+  Platform platform{registry, text, shell, user32, app, files, urlHistory, kernel, urlCache};
 };
 
 }  // namespace tv
