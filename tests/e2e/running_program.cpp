@@ -147,6 +147,13 @@ bool RunningProgram::closeAndWait() {
   return waitForExit();
 }
 
+bool RunningProgram::endSession() {
+  const bool agreed = sendWithTimeout(window_, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != FALSE;
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(window_, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, kReplyTimeout, &ignored);
+  return agreed;
+}
+
 bool RunningProgram::waitForExit(DWORD milliseconds) {
   return WaitForSingleObject(process_.hProcess, milliseconds) == WAIT_OBJECT_0;
 }
