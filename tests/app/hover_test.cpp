@@ -1,8 +1,8 @@
 // Hover looks and their resets, as the pointer moves from control to control.
-#include <cstdio>
 #include <set>
 
 #include "tests/app/form1_fixture.h"
+#include "tests/app/form1_looks.h"
 #include "tests/app/form1_places.h"
 
 namespace tv {
@@ -11,28 +11,7 @@ namespace {
 struct HoverProgram : Form1Program {
   HoverProgram() { form.load(); }
 
-  // What a user sees of the hover looks: each tab lit (its letter) or at rest
-  // ("."), the two "Update Now" links underlined ("_") or not ("-"), and the
-  // colour of "Getvale". A tab half lit shows "?".
-  std::string looks() {
-    std::string tabs;
-    const struct {
-      char letter;
-      const char* label;
-      int upper;
-    } tabRows[] = {{'H', "Label7", 11}, {'C', "Label18", 6}, {'A', "Label17", 5}};
-    for (const auto& tab : tabRows) {
-      const tk::Color color = control(tab.label).foreColor();
-      const bool upperShown = control("imgSMP", tab.upper).visible();
-      tabs += color == 0xF0D68B && !upperShown ? tab.letter : color == tk::kWhite && upperShown ? '.' : '?';
-    }
-    const auto underline = [this](const char* name) { return control(name).font().underline ? "_" : "-"; };
-    const tk::Color getvale = control("Label8").foreColor();
-    char other[16];
-    std::snprintf(other, sizeof other, "%06X", static_cast<unsigned>(getvale));
-    const std::string colour = getvale == 0xFF0000 ? "blue" : getvale == 0x800000 ? "navy" : other;
-    return "tabs " + tabs + " L48 " + underline("Label48") + " L1 " + underline("Label1") + " L8 " + colour;
-  }
+  std::string looks() { return hoverLooks(window); }
   void moveTo(const char* name) {
     const Place& place = placeOf(name);
     ASSERT_TRUE(findsItsControl(window, place)) << name << " at " << place.x << "," << place.y;
