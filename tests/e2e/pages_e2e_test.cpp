@@ -11,13 +11,17 @@ namespace e2e {
 namespace {
 
 // Places in the window's client area, in pixels (the layout's twips / 15).
-constexpr POINT kHomeTab{92, 68};     // Label7
-constexpr POINT kCleanTab{196, 68};   // Label18
-constexpr POINT kAboutTab{308, 68};   // Label17
-constexpr POINT kSurface{433, 66};    // the window's own blue, between the tabs and "Update Now"
+struct Tab {
+  const char* name;
+  POINT caption;  // the middle of its label
+  RECT label;
+};
+constexpr Tab kHomeTab{"Home", {92, 68}, {64, 60, 121, 77}};       // Label7 on Frame3
+constexpr Tab kCleanTab{"Clean", {196, 68}, {168, 60, 225, 77}};   // Label18 on Frame2
+constexpr Tab kAboutTab{"About", {308, 68}, {280, 60, 337, 77}};   // Label17 on Frame1
+constexpr POINT kSurface{433, 66};      // the window's own blue, between the tabs and "Update Now"
 constexpr POINT kBackground{620, 200};  // the blue margin right of the Home page
 constexpr POINT kHomePage{232, 234};    // the Home page's own surface
-constexpr RECT kCleanLabel{168, 60, 225, 77};
 constexpr COLORREF kLit = RGB(139, 214, 240);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
@@ -29,13 +33,17 @@ RECT windowRect(const RunningProgram& program) {
   return r;
 }
 
-// The Clean tab's caption as the screen shows it.
-struct CleanTabLook {
+bool moving(const RunningProgram& program) { return (program.windowThread().flags & GUI_INMOVESIZE) != 0; }
+bool captured(const RunningProgram& program) { return program.windowThread().hwndCapture != nullptr; }
+
+// A tab's caption as the screen shows it.
+struct TabLook {
   const RunningProgram& program;
+  const Tab& tab;
   RECT onScreenRect() const {
-    const POINT topLeft = at(program, {kCleanLabel.left, kCleanLabel.top});
-    return {topLeft.x, topLeft.y, topLeft.x + (kCleanLabel.right - kCleanLabel.left),
-            topLeft.y + (kCleanLabel.bottom - kCleanLabel.top)};
+    const POINT topLeft = at(program, {tab.label.left, tab.label.top});
+    return {topLeft.x, topLeft.y, topLeft.x + (tab.label.right - tab.label.left),
+            topLeft.y + (tab.label.bottom - tab.label.top)};
   }
   bool lit() const {
     ScreenPixels pixels(onScreenRect());
@@ -47,13 +55,31 @@ struct CleanTabLook {
   }
 };
 
+// Input is handled after this process sends it, so a click waits for the
+// program to take each half: the press captures the mouse, the release frees it.
+void clickTaken(const RunningProgram& program, POINT where) {
+  pointerTo(where);
+  leftDown();
+  ASSERT_TRUE(waitFor([&] { return captured(program); }));
+  leftUp();
+  ASSERT_TRUE(waitFor([&] { return !captured(program); }));
+}
+
+// A tab clicked once the program shows the pointer on it (the tab lit).
+void clickTab(const RunningProgram& program, const Tab& tab) {
+  pointerTo(at(program, tab.caption));
+  TabLook look{program, tab};
+  ASSERT_TRUE(waitFor([&] { return look.lit(); })) << tab.name;
+  clickTaken(program, at(program, tab.caption));
+}
+
 TEST(PagesE2E, TheCleanTabLightsUnderThePointerAndRestsFromTheWindowsSurface) {
   RunningProgram program;
-  CleanTabLook look{program};
+  TabLook look{program, kCleanTab};
   ASSERT_TRUE(waitFor([&] { return look.atRest(); }));
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    pointerTo(at(program, kCleanTab));
+    pointerTo(at(program, kCleanTab.caption));
     EXPECT_TRUE(waitFor([&] { return look.lit(); }));
     pointerTo(at(program, kSurface));
     EXPECT_TRUE(waitFor([&] { return look.atRest(); }));
@@ -63,24 +89,20 @@ TEST(PagesE2E, TheCleanTabLightsUnderThePointerAndRestsFromTheWindowsSurface) {
 TEST(PagesE2E, ClickingEachTabShowsItsPage) {
   RunningProgram program;
   const struct {
-    const char* tab;
-    POINT where;
+    const Tab& tab;
     bool clean, about;  // Picture4 and Picture8 shown afterwards
   } clicks[] = {
-      {"Clean", kCleanTab, true, false}, {"About", kAboutTab, true, true}, {"Clean", kCleanTab, true, false},
-      {"Home", kHomeTab, false, false},  {"About", kAboutTab, false, true}, {"Home", kHomeTab, false, false},
+      {kCleanTab, true, false}, {kAboutTab, true, true}, {kCleanTab, true, false},
+      {kHomeTab, false, false}, {kAboutTab, false, true}, {kHomeTab, false, false},
   };
   for (const auto& click : clicks) {
-    SCOPED_TRACE(click.tab);
-    clickAt(at(program, click.where));
+    SCOPED_TRACE(click.tab.name);
+    clickTab(program, click.tab);
     EXPECT_TRUE(waitFor([&] {
       return program.visible(L"Picture4") == click.clean && program.visible(L"Picture8") == click.about;
     }));
   }
 }
-
-bool moving(const RunningProgram& program) { return (program.windowThread().flags & GUI_INMOVESIZE) != 0; }
-bool captured(const RunningProgram& program) { return program.windowThread().hwndCapture != nullptr; }
 
 // Input is handled after this process sends it, so each step waits for the
 // program to take the one before: the system reads the pointer's place when
@@ -106,7 +128,7 @@ TEST(PagesE2E, ADragOnTheBackgroundMovesTheWindow) {
 TEST(PagesE2E, ADragThatStartsOnThePageOrAControlLeavesTheWindowInPlace) {
   RunningProgram program;
   const RECT before = windowRect(program);
-  for (POINT start : {kHomePage, kCleanTab}) {
+  for (POINT start : {kHomePage, kCleanTab.caption}) {
     SCOPED_TRACE(testing::Message() << start.x << "," << start.y);
     const POINT from = at(program, start);
     pointerTo(from);
@@ -138,10 +160,10 @@ TEST(LinksE2E, EachOfTheSixLinksOpensTheDownloadPageThroughTheShell) {
   for (const auto& link : links) {
     SCOPED_TRACE(link.link);
     if (link.onAboutPage && !program.visible(L"Picture8")) {
-      clickAt(at(program, kAboutTab));
+      clickTab(program, kAboutTab);
       ASSERT_TRUE(waitFor([&] { return program.visible(L"Picture8"); }));
     }
-    clickAt(at(program, link.where));
+    clickTaken(program, at(program, link.where));
     ++opened;
     ASSERT_TRUE(waitFor([&] { return handler.addresses().size() >= opened; }));
     EXPECT_EQ(handler.addresses().size(), opened) << "one call per click";

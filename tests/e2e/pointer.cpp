@@ -33,10 +33,4 @@ void pointerTo(POINT at) {
 void leftDown() { send(MOUSEEVENTF_LEFTDOWN); }
 void leftUp() { send(MOUSEEVENTF_LEFTUP); }
 
-void clickAt(POINT at) {
-  pointerTo(at);
-  leftDown();
-  leftUp();
-}
-
 }  // namespace e2e

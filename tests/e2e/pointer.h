@@ -11,7 +11,5 @@ POINT onScreen(HWND window, int x, int y);
 void pointerTo(POINT at);
 void leftDown();
 void leftUp();
-// Moves there, presses and releases the left button.
-void clickAt(POINT at);
 
 }  // namespace e2e
