@@ -59,6 +59,9 @@ void Form1::wireHandlers() {
     if (e.button == 1) dragWindow();
   };
   Command4->onClick = [this] { platform_.app.endProcess(); };
+  wirePages();
+  wireHover();
+  wireLinks();
 
   std::vector<RunStep> steps;
   for (std::size_t i = 0; i < kCleanOptions.size(); ++i)

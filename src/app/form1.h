@@ -44,6 +44,9 @@ class Form1 {
   // Empties a folder tree, keeping the folder itself.
   void ClearD(const std::wstring& folder);
 
+  // Opens the download page in the user's browser (the links' click).
+  void OpenDownloadPage();
+
   // Module-level state shared by the cleaners.
   std::wstring LastValue;
   int CookieIndex = 0;  // wide enough for any list: no index wraps
@@ -105,6 +108,9 @@ class Form1 {
   void describeAboutPage();
   void findOptionBoxes();
   void wireHandlers();    // connects the controls' events
+  void wirePages();       // the tabs (form1_pages.cpp)
+  void wireHover();       // hover looks and their resets (form1_hover.cpp)
+  void wireLinks();       // the six download links (form1_links.cpp)
   void unloadWindow();    // closing: start-up entry, unload, end
   void dragWindow();
   CleanerContext cleanerContext();

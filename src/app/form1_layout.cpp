@@ -169,11 +169,11 @@ tk::PictureBox& Form1::describeHomePage() {
   updateHome.setToolTip(L"Update");
   b.image(home, "imgSMP", 0, {1920, 2040, 255, 255}, tk::Art::IconUpdate);
   b.line(home, "Line1", {240, 2520, 5520, 0}, kGrey);
-  b.line(home, "Line2", {240, 2535, 5520, 0}, tk::kWhite);
+  b.line(home, "Line2", {240, 2520, 5520, 0}, kGrey);
   b.label(home, "Label5624", {720, 2640, 2535, 255}, L"Launch Tolvane on Startup", tk::kBlack);
   b.label(home, "Label12", {240, 3000, 1215, 255}, L"status", tk::kBlack);
   b.line(home, "Line3", {6000, 240, 0, 4440}, kGrey);
-  b.line(home, "Line4", {6015, 240, 0, 4440}, tk::kWhite);
+  b.line(home, "Line4", {6000, 240, 0, 4440}, kGrey);
   Che2212ck3->setValue(1);  // ticked as designed
   return side;
 }

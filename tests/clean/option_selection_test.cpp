@@ -63,12 +63,16 @@ TEST_F(SelectionTest, OptionBoxesChangeNoGroupBoxAndNoButton) {
 }
 
 TEST_F(SelectionTest, ViewLinkShowsTheCleanPageOnItsGroupsPanelOnly) {
-  for (const OptionGroup& group : kOptionGroups) {
-    SCOPED_TRACE(group.viewLink);
+  const struct {
+    const char* link;
+    const char* panel;
+  } cases[] = {{"Label20", "Picture1"}, {"Label21", "Picture2"}, {"Label22", "Picture3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
     ChangeLog log(screen);
-    screen.click(control(group.viewLink));
+    screen.click(control(c.link));
     EXPECT_TRUE(form.Picture4->visible());
-    EXPECT_EQ(shown({"Picture1", "Picture2", "Picture3"}), std::vector<std::string>{group.panel});
+    EXPECT_EQ(shown({"Picture1", "Picture2", "Picture3"}), std::vector<std::string>{c.panel});
     for (const auto& entry : log.entries) EXPECT_EQ(entry.find('='), std::string::npos) << "no box changes: " << entry;
     EXPECT_TRUE(form.Command2->enabled());
   }

@@ -11,16 +11,7 @@ namespace {
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr DWORD kReplyTimeout = 60000;
 
-// TOLVANE_EXE may be a Unix path (from the build); Wine shows the Unix root as Z:.
-std::wstring programPath() {
-  const char* value = std::getenv("TOLVANE_EXE");
-  if (value == nullptr) throw std::runtime_error("TOLVANE_EXE is not set");
-  std::wstring path(value, value + std::strlen(value));
-  if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
-  for (auto& c : path)
-    if (c == L'/') c = L'\\';
-  return path;
-}
+std::wstring programPath() { return pathFromEnvironment("TOLVANE_EXE"); }
 
 struct FindWindow {
   DWORD processId;
@@ -61,6 +52,26 @@ LRESULT sendWithTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+// The build gives Unix paths; Wine shows the Unix root as Z:.
+std::wstring pathFromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) throw std::runtime_error(std::string(name) + " is not set");
+  std::wstring path(value, value + std::strlen(value));
+  if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
+  for (auto& c : path)
+    if (c == L'/') c = L'\\';
+  return path;
+}
+
+bool waitFor(const std::function<bool()>& condition, DWORD milliseconds) {
+  const ULONGLONG deadline = GetTickCount64() + milliseconds;
+  for (;;) {
+    if (condition()) return true;
+    if (GetTickCount64() >= deadline) return false;
+    Sleep(50);
+  }
+}
+
 RunningProgram::RunningProgram() {
   std::wstring commandLine = L"\"" + programPath() + L"\"";
   STARTUPINFOW startup{};
@@ -95,6 +106,13 @@ HWND RunningProgram::control(const std::wstring& name) const {
   EnumChildWindows(window_, findChild, reinterpret_cast<LPARAM>(&find));
   if (find.found == nullptr) throw std::runtime_error("the window has no control named this way");
   return find.found;
+}
+
+GUITHREADINFO RunningProgram::windowThread() const {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(process_.dwThreadId, &info);
+  return info;
 }
 
 std::wstring RunningProgram::imagePath() const {
@@ -145,6 +163,13 @@ int RunningProgram::listSelection(const std::wstring& name) const {
 bool RunningProgram::closeAndWait() {
   PostMessageW(window_, WM_CLOSE, 0, 0);
   return waitForExit();
+}
+
+bool RunningProgram::endSession() {
+  const bool agreed = sendWithTimeout(window_, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != FALSE;
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(window_, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, kReplyTimeout, &ignored);
+  return agreed;
 }
 
 bool RunningProgram::waitForExit(DWORD milliseconds) {

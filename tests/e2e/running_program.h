@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   HWND window() const { return window_; }
+  // The program's window thread, as GetGUIThreadInfo reports it: the window
+  // with the mouse captured, and whether a move by the mouse is under way.
+  GUITHREADINFO windowThread() const;
   // The window or control whose name property is "tolvane:<name>".
   HWND control(const std::wstring& name) const;
   // The full path of the program file, as the system reports it for the process.
@@ -35,6 +39,10 @@ class RunningProgram {
 
   // Closes the window as its close box does and waits for the process to end.
   bool closeAndWait();
+  // Tells the program that the user logs off, as Windows does: asks
+  // (WM_QUERYENDSESSION), then ends the session (WM_ENDSESSION). Returns the
+  // program's answer to the question; the program may end during the second.
+  bool endSession();
   // Waits for the process to end by itself.
   bool waitForExit(DWORD milliseconds = 15000);
 
@@ -42,6 +50,11 @@ class RunningProgram {
   PROCESS_INFORMATION process_{};
   HWND window_ = nullptr;
 };
+
+// A file path given in the environment by the build, as Windows names it.
+std::wstring pathFromEnvironment(const char* name);
+// Polls until the condition holds; false when it still does not at the deadline.
+bool waitFor(const std::function<bool()>& condition, DWORD milliseconds = 15000);
 
 // The program's start-up entry under the current user's Run key, if any.
 bool startupEntry(std::wstring* data);

@@ -119,6 +119,29 @@ TEST(WindowE2E, ClosingWithTheStartupBoxUntickedRemovesTheEntry) {
   }
 }
 
+// Logging off with the window open writes or removes the entry as closing does.
+TEST(WindowE2E, SessionEndWritesOrRemovesTheEntryOnce) {
+  for (bool ticked : {true, false}) {
+    SCOPED_TRACE(ticked ? "box ticked" : "box unticked");
+    setStartupEntry(L"marker");
+    std::wstring expected;
+    {
+      RunningProgram program;
+      expected = L"\"" + program.imagePath() + L"\"";
+      if (!ticked) program.press(L"Che2212ck3");
+      EXPECT_TRUE(program.endSession());
+      ASSERT_TRUE(program.waitForExit());
+    }
+    std::wstring data;
+    if (ticked) {
+      ASSERT_TRUE(startupEntry(&data));
+      EXPECT_EQ(data, expected);
+    } else {
+      EXPECT_FALSE(startupEntry(&data)) << std::string(data.begin(), data.end());
+    }
+  }
+}
+
 TEST(WindowE2E, CloseButtonEndsTheProgramAndLeavesTheRunKeyAsItWas) {
   for (bool ticked : {true, false}) {
     SCOPED_TRACE(ticked ? "box ticked" : "box unticked");

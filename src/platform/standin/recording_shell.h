@@ -11,6 +11,7 @@ struct ShellExecuteCall {
   Handle owner;
   std::string operation, file, parameters, directory;
   int showCommand;
+  bool operator==(const ShellExecuteCall&) const = default;
 };
 
 class RecordingShell : public Shell {
@@ -18,9 +19,11 @@ class RecordingShell : public Shell {
   Handle ShellExecuteA(Handle owner, const std::string& operation, const std::string& file,
                        const std::string& parameters, const std::string& directory, int showCommand) override {
     calls.push_back({owner, operation, file, parameters, directory, showCommand});
-    return 42;  // what a successful ShellExecute returns: a value above 32
+    return result;
   }
   std::vector<ShellExecuteCall> calls;
+  // What the call returns: above 32 is success, 2 (SE_ERR_FNF) a failure.
+  Handle result = 42;
 };
 
 }  // namespace tv

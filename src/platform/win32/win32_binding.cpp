@@ -125,9 +125,11 @@ LRESULT Win32Binding::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       result = focusMessage(hwnd, wParam, lParam);
       break;
     case WM_CLOSE:
+    case WM_QUERYENDSESSION:
+    case WM_ENDSESSION:
     case WM_DESTROY:
     case WM_NCDESTROY:
-      result = lifetimeMessage(hwnd, *container, message);
+      result = lifetimeMessage(hwnd, *container, message, wParam);
       break;
     default:
       break;
@@ -201,11 +203,20 @@ std::optional<LRESULT> Win32Binding::focusMessage(HWND hwnd, WPARAM wParam, LPAR
   return 0;
 }
 
-// Closing, and the windows going.
-std::optional<LRESULT> Win32Binding::lifetimeMessage(HWND hwnd, tk::Control& container, UINT message) {
+// Closing, the user's session ending, and the windows going.
+std::optional<LRESULT> Win32Binding::lifetimeMessage(HWND hwnd, tk::Control& container, UINT message,
+                                                     WPARAM wParam) {
   if (message == WM_CLOSE) {
     if (hwnd != hwnd_) return std::nullopt;
     unload();
+    return 0;
+  }
+  // Logging off or shutting down closes the window as its close box does; the
+  // close is never refused. It runs when the end is certain, not when asked.
+  if (message == WM_QUERYENDSESSION) return hwnd == hwnd_ ? std::optional<LRESULT>(TRUE) : std::nullopt;
+  if (message == WM_ENDSESSION) {
+    if (hwnd != hwnd_) return std::nullopt;
+    if (wParam != FALSE) unload();
     return 0;
   }
   if (message == WM_DESTROY) {

@@ -52,7 +52,8 @@ class Win32Binding : public tk::Binding {
   // for the message loop; true when the message was handled.
   bool translateDialogKey(MSG& message);
   // Closes the window: runs the model's unload handling once, then destroys
-  // the window. Closing from the title bar comes here too.
+  // the window. Closing from the title bar and the end of the user's session
+  // (WM_ENDSESSION) come here too.
   void unload();
   bool unloading() const { return unloading_; }
   // Whether destroying the window ends the thread's message loop.
@@ -78,7 +79,7 @@ class Win32Binding : public tk::Binding {
   std::optional<LRESULT> pointerMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam,
                                         LPARAM lParam);
   std::optional<LRESULT> focusMessage(HWND hwnd, WPARAM wParam, LPARAM lParam);
-  std::optional<LRESULT> lifetimeMessage(HWND hwnd, tk::Control& container, UINT message);
+  std::optional<LRESULT> lifetimeMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam);
   // Runs a model event handler, then shows its list changes.
   void dispatch(const std::function<void()>& handler);
 

@@ -1,0 +1,20 @@
+// What the screen shows in a rectangle, copied at once from the screen.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace e2e {
+
+class ScreenPixels {
+ public:
+  explicit ScreenPixels(const RECT& area);
+  // How many pixels have exactly this colour (a COLORREF).
+  int count(COLORREF color) const;
+
+ private:
+  std::vector<std::uint32_t> pixels_;
+};
+
+}  // namespace e2e
