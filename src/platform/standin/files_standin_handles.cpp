@@ -71,8 +71,9 @@ FileHandle StandinFiles::CreateFileA(const std::string& path, DWORD access, DWOR
   if (failure) return fail(std::move(call), errorOf(failure)), FileHandle{};
   const FileHandle handle{nextHandle_};
   nextHandle_ += 4;
-  OpenEntry& open = handles_[handle.bits()] = OpenEntry{host.lexically_normal()};
+  handles_[handle.bits()] = OpenEntry{host.lexically_normal()};
 #ifdef __linux__
+  OpenEntry& open = handles_[handle.bits()];
   open.descriptor = ::open(open.host.c_str(), O_PATH | O_CLOEXEC | (followed ? 0 : O_NOFOLLOW));
 #endif
   succeed(std::move(call));
