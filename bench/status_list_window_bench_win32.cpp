@@ -59,7 +59,7 @@ int main() {
   pump();
 
   // The run: busy look, one pump, the lines, done look; then the list box is brought in step.
-  std::vector<tv::RunStep> steps = {{form.chHis, L"->Deleting History", [&] {
+  std::vector<tv::RunStep> steps = {{&form.window().get<tv::tk::CheckBox>("chHis"), L"->Deleting History", [&] {
                                        for (const std::wstring& line : lines) tv::addStatusLine(*form.List1, line);
                                      }}};
   form.Command2->onClick = [&] { tv::runClean(form.window(), steps); };

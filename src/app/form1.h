@@ -55,49 +55,18 @@ class Form1 {
 
   // The controls the program's code works with; every other control of the
   // window is decoration, found by name through window().get().
-  tk::PictureBox* Pir = nullptr;
-  tk::PictureBox* Piy = nullptr;
-  tk::PictureBox* Pig = nullptr;
   tk::PictureBox* Picture13 = nullptr;  // Home page
   tk::PictureBox* Picture4 = nullptr;   // Clean page
   tk::PictureBox* Picture8 = nullptr;   // About page
   tk::PictureBox* Picture1 = nullptr;   // Clean page: Windows options
   tk::PictureBox* Picture2 = nullptr;   // Clean page: Browser options
   tk::PictureBox* Picture3 = nullptr;   // Clean page: Programs options
-  tk::PictureBox* Pict = nullptr;       // red shield
-  tk::PictureBox* Pict2 = nullptr;      // green shield
-  tk::PictureBox* Pict3 = nullptr;      // amber shield
-  tk::PictureBox* Pictd1 = nullptr;     // empty bin
-  tk::PictureBox* Pictd2 = nullptr;     // full bin
   tk::CommandButton* Command2 = nullptr;  // quick clean
-  tk::CommandButton* Command3 = nullptr;  // "Update Now"
   tk::CommandButton* Command4 = nullptr;  // "Close"
   tk::CheckBox* Che2212ck3 = nullptr;     // start with Windows
-  tk::CheckBox* Check1 = nullptr;         // group "Windows"
-  tk::CheckBox* Check2 = nullptr;         // group "Browser"
-  tk::CheckBox* Check3 = nullptr;         // group "Programs"
-  tk::Label* Label20 = nullptr;           // "view" links
-  tk::Label* Label21 = nullptr;
-  tk::Label* Label22 = nullptr;
   tk::ListBox* List1 = nullptr;  // the status list
   tk::ListBox* List2 = nullptr;  // cache entries, never seen
   tk::ListBox* List3 = nullptr;  // cookie entries, never seen
-  tk::CheckBox* chHis = nullptr;
-  tk::CheckBox* chIETemp = nullptr;
-  tk::CheckBox* chTyped = nullptr;
-  tk::CheckBox* chCook = nullptr;
-  tk::CheckBox* chTemp = nullptr;
-  tk::CheckBox* chRec = nullptr;
-  tk::CheckBox* chRun = nullptr;
-  tk::CheckBox* chSearched = nullptr;
-  tk::CheckBox* chWM = nullptr;
-  tk::CheckBox* chPaint = nullptr;
-  tk::CheckBox* chWord = nullptr;
-  tk::CheckBox* chZip = nullptr;
-  tk::CheckBox* chRar = nullptr;
-  tk::CheckBox* chNero = nullptr;
-  tk::CheckBox* chCover = nullptr;
-  tk::CheckBox* chVB = nullptr;
 
  private:
   void describe();        // creates every control (form1_layout.cpp)
@@ -106,7 +75,6 @@ class Form1 {
   void describeSidePanel(tk::PictureBox& side);
   void describeCleanPage();
   void describeAboutPage();
-  void findOptionBoxes();
   void wireHandlers();    // connects the controls' events
   void wirePages();       // the tabs (form1_pages.cpp)
   void wireHover();       // hover looks and their resets (form1_hover.cpp)

@@ -110,7 +110,6 @@ void Form1::describe() {
   describeSidePanel(side);
   describeCleanPage();
   describeAboutPage();
-  findOptionBoxes();
 }
 
 // What lies on the window itself: the banners, the page tabs and the pages,
@@ -128,16 +127,16 @@ void Form1::describeFrame() {
   auto& file1 = w.add<tk::FileListBox>(w, "File1", tk::Twips{10080, 600, 1215, 1215});
   dir1.setVisible(false);
   file1.setVisible(false);
-  Pict3 = &b.picture(w, "Pict3", {960, 1680, 720, 720}, tk::Art::ShieldAmber, tk::kWhite, false);
+  b.picture(w, "Pict3", {960, 1680, 720, 720}, tk::Art::ShieldAmber, tk::kWhite, false);
   Picture8 = &b.page(w, "Picture8", {720, 1560, 8175, 4455}, kGrey, false);
   Picture4 = &b.page(w, "Picture4", {720, 1560, 5535, 4455}, kLightGrey, false);
   Picture13 = &b.page(w, "Picture13", {480, 1320, 8655, 4935}, tk::kWhite, true);
   Picture13->setArt(tk::Art::GradientPanel);
   b.picture(w, "Picture11", {0, 5040, 9615, 495}, tk::Art::BandBlue, kWindowBlue);
   b.picture(w, "Picture10", {0, 6930 - 1530, 9630, 1530}, tk::Art::BandBlue, kWindowBlue);
-  Pir = &b.banner("Pir", "lblBannerIdle", tk::Art::BannerRed);
-  Piy = &b.banner("Piy", "lblBannerBusy", tk::Art::BannerAmber);
-  Pig = &b.banner("Pig", "lblBannerDone", tk::Art::BannerGreen);
+  b.banner("Pir", "lblBannerIdle", tk::Art::BannerRed);
+  b.banner("Piy", "lblBannerBusy", tk::Art::BannerAmber);
+  b.banner("Pig", "lblBannerDone", tk::Art::BannerGreen);
   b.picture(w, "Picture9", {0, 360, 15000, 90}, tk::Art::DecorStrip, kWindowBlue);
   b.tab("Frame3", 480, "Label7", L"Home", 11, tk::Art::TabIconHomeLit, 8, tk::Art::TabIconHome);
   b.tab("Frame2", 2040, "Label18", L"Clean", 6, tk::Art::TabIconCleanLit, 9, tk::Art::TabIconClean);
@@ -158,10 +157,10 @@ tk::PictureBox& Form1::describeHomePage() {
   side.borderColor = kLightGrey;
   List1 = &w.add<tk::ListBox>(home, "List1", tk::Twips{240, 3240, 5475, 1395}, true);
   Che2212ck3 = &b.check(home, "Che2212ck3", {240, 2640, 255, 255}, L"", tk::kBlack, kStartupBack);
-  Pict = &b.picture(home, "Pict", {480, 360, 720, 720}, tk::Art::ShieldRed, tk::kWhite);
-  Pict2 = &b.picture(home, "Pict2", {480, 360, 720, 720}, tk::Art::ShieldGreen, tk::kWhite, false);
-  Pictd2 = &b.picture(home, "Pictd2", {4920, 480, 480, 480}, tk::Art::BinFull, tk::kWhite);
-  Pictd1 = &b.picture(home, "Pictd1", {4920, 480, 480, 480}, tk::Art::BinEmpty, tk::kWhite, false);
+  b.picture(home, "Pict", {480, 360, 720, 720}, tk::Art::ShieldRed, tk::kWhite);
+  b.picture(home, "Pict2", {480, 360, 720, 720}, tk::Art::ShieldGreen, tk::kWhite, false);
+  b.picture(home, "Pictd2", {4920, 480, 480, 480}, tk::Art::BinFull, tk::kWhite);
+  b.picture(home, "Pictd1", {4920, 480, 480, 480}, tk::Art::BinEmpty, tk::kWhite, false);
   b.label(home, "Label23", {1200, 600, 2655, 255}, L"This program can clean:", kGreen, true);
   b.label(home, "Label24", {720, 1200, 3495, 615},
           L"Keep your computer clean of Internet clutter with this easy to use PC cleaner", tk::kBlack);
@@ -182,15 +181,15 @@ tk::PictureBox& Form1::describeHomePage() {
 void Form1::describeSidePanel(tk::PictureBox& side) {
   Builder b{window_};
   Command2 = &b.button(side, "Command2", {120, 3000, 1695, 465}, L"Scourby", L"Delete");
-  Command3 = &b.button(side, "Command3", {120, 3720, 1695, 465}, L"Update Now", L"Delete");
-  Check1 = &b.check(side, "Check1", {240, 1560, 975, 255}, L"Windows", kDarkGrey, tk::kWhite);
-  Check2 = &b.check(side, "Check2", {240, 1920, 975, 255}, L"Browser", kDarkGrey, tk::kWhite);
-  Check3 = &b.check(side, "Check3", {240, 2280, 975, 255}, L"Programs", kDarkGrey, tk::kWhite);
+  b.button(side, "Command3", {120, 3720, 1695, 465}, L"Update Now", L"Delete");
+  b.check(side, "Check1", {240, 1560, 975, 255}, L"Windows", kDarkGrey, tk::kWhite);
+  b.check(side, "Check2", {240, 1920, 975, 255}, L"Browser", kDarkGrey, tk::kWhite);
+  b.check(side, "Check3", {240, 2280, 975, 255}, L"Programs", kDarkGrey, tk::kWhite);
   b.picture(side, "Pictue3", {240, 480, 735, 735}, tk::Art::Broom, tk::kWhite);
   b.label(side, "Label19", {120, 120, 1695, 255}, L"Clean Options:", tk::kBlack, true);
-  Label20 = &b.label(side, "Label20", {1440, 1560, 375, 255}, L"view", kLinkBlue);
-  Label21 = &b.label(side, "Label21", {1440, 1920, 375, 255}, L"view", kLinkBlue);
-  Label22 = &b.label(side, "Label22", {1440, 2280, 375, 255}, L"view", kLinkBlue);
+  b.label(side, "Label20", {1440, 1560, 375, 255}, L"view", kLinkBlue);
+  b.label(side, "Label21", {1440, 1920, 375, 255}, L"view", kLinkBlue);
+  b.label(side, "Label22", {1440, 2280, 375, 255}, L"view", kLinkBlue);
   b.image(side, "Image4", -1, {240, 2640, 240, 240}, tk::Art::IconBullet);
 }
 
@@ -276,18 +275,6 @@ void Form1::describeAboutPage() {
   }
   auto& host = b.label(about, "Label47", {6120, 4080, 1935, 255}, L"" TOLVANE_DOWNLOAD_HOST, kLinkBlue);
   host.setUnderline(true);
-}
-
-// The option boxes, made by the Clean page, by name.
-void Form1::findOptionBoxes() {
-  const std::pair<const char*, tk::CheckBox* Form1::*> options[] = {
-      {"chHis", &Form1::chHis},     {"chIETemp", &Form1::chIETemp},     {"chTyped", &Form1::chTyped},
-      {"chCook", &Form1::chCook},   {"chTemp", &Form1::chTemp},         {"chRec", &Form1::chRec},
-      {"chRun", &Form1::chRun},     {"chSearched", &Form1::chSearched}, {"chWM", &Form1::chWM},
-      {"chPaint", &Form1::chPaint}, {"chWord", &Form1::chWord},         {"chZip", &Form1::chZip},
-      {"chRar", &Form1::chRar},     {"chNero", &Form1::chNero},         {"chCover", &Form1::chCover},
-      {"chVB", &Form1::chVB}};
-  for (const auto& [name, member] : options) this->*member = &window_.get<tk::CheckBox>(name);
 }
 
 }  // namespace tv

@@ -46,7 +46,7 @@ struct CacheLoadTest : Form1Fixture {
 TEST_F(CacheLoadTest, LoadingListsTheCacheAfterTheTicksAndEmptiesTheStatusList) {
   form.List1->addItem(L"a line from before the load");
   int groupBoxAtListing = -1;
-  urlCache.afterSizeReported = [&](const std::string&) { groupBoxAtListing = form.Check3->value(); };
+  urlCache.afterSizeReported = [&](const std::string&) { groupBoxAtListing = box("Check3").value(); };
   form.load();
   EXPECT_EQ(groupBoxAtListing, 1) << "the boxes were ticked before the cache was listed";
   EXPECT_EQ(form.List2->items(), urls(false));

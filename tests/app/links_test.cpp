@@ -40,7 +40,7 @@ TEST_F(LinksTest, APageThatCannotBeOpenedLeavesTheWindowAsItWas) {
   shell.result = 2;  // SE_ERR_FNF
   std::vector<std::string> changed;
   screen.onChange = [&changed](tk::Control& c, tk::Prop) { changed.push_back(c.fullName()); };
-  screen.click(*form.Command3);
+  screen.click(control("Command3"));
   screen.click(control("Label1"));
   screen.onChange = nullptr;
   EXPECT_EQ(shell.calls.size(), 2u);

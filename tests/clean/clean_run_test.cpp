@@ -84,8 +84,8 @@ TEST_F(CleanRunTest, NothingTickedLeavesOnlyTheCompletedLineAndTheDoneLook) {
   press();
   EXPECT_EQ(lines(), std::vector<std::wstring>{L"->Completed<-"});
   EXPECT_EQ(form.List1->listIndex(), 0);
-  EXPECT_TRUE(form.Pig->visible());
-  EXPECT_TRUE(form.Check1->value() == 1 && form.Check2->value() == 1 && form.Check3->value() == 1);
+  EXPECT_TRUE(control("Pig").visible());
+  EXPECT_TRUE(box("Check1").value() == 1 && box("Check2").value() == 1 && box("Check3").value() == 1);
 }
 
 // The driver itself, with cleaners that record when they run and what the list shows then.
@@ -96,7 +96,7 @@ TEST_F(CleanRunTest, CallsEachTickedCleanerAfterItsStatusLineInRunOrder) {
     steps.push_back({&box(option.box), option.status, [&, option] {
                        const auto& now = lines();
                        EXPECT_NE(std::find(now.begin(), now.end(), option.status), now.end());
-                       EXPECT_TRUE(form.Piy->visible());
+                       EXPECT_TRUE(control("Piy").visible());
                        EXPECT_EQ(window.mousePointer(), tk::kPointerHourglass);
                        calls.push_back(option.box);
                      }});

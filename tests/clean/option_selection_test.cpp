@@ -78,13 +78,13 @@ TEST_F(SelectionTest, ViewLinkShowsTheCleanPageOnItsGroupsPanelOnly) {
   }
   // Again on the panel in view: nothing visible changes.
   ChangeLog log(screen);
-  screen.click(*form.Label22);
+  screen.click(control("Label22"));
   EXPECT_TRUE(log.entries.empty());
 }
 
 TEST_F(SelectionTest, ViewLinkLeavesTheAboutPageInFront) {
   form.Picture8->setVisible(true);
-  screen.click(*form.Label20);
+  screen.click(control("Label20"));
   EXPECT_TRUE(form.Picture8->visible());
   EXPECT_TRUE(form.Picture4->visible());
 }

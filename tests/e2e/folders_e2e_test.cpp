@@ -1,5 +1,5 @@
-// The prefix's Temp, Recent and History folders, emptied by one press of the
-// quick-clean button of the real program; links in Temp to folders and files
+// The prefix's Temp, Recent, History, Cache and Cookies folders, emptied by
+// one press of the quick-clean button of the real program; links in Temp to folders and files
 // outside it, and everything they point to, stay.
 #include <windows.h>
 // after windows.h, which it needs
@@ -81,11 +81,14 @@ std::vector<std::string> entriesBelow(const std::string& folder) {
   return entries;
 }
 
-TEST(FoldersE2E, OnePressEmptiesTempRecentAndHistoryAndEveryLinkTargetStays) {
-  const std::string temp = tempFolder(), recent = shellFolder(CSIDL_RECENT), history = shellFolder(CSIDL_HISTORY);
-  ASSERT_FALSE(recent.empty());
-  ASSERT_FALSE(history.empty());
-  CreateDirectoryA(history.c_str(), nullptr);
+TEST(FoldersE2E, OnePressEmptiesTheFiveFoldersAndEveryLinkTargetStays) {
+  const std::string temp = tempFolder(), recent = shellFolder(CSIDL_RECENT), history = shellFolder(CSIDL_HISTORY),
+                    cache = shellFolder(CSIDL_INTERNET_CACHE), cookies = shellFolder(CSIDL_COOKIES);
+  const std::vector<std::string> cleaned = {temp, recent, history, cache, cookies};
+  for (const std::string& folder : cleaned) {
+    ASSERT_FALSE(folder.empty());
+    CreateDirectoryA(folder.c_str(), nullptr);
+  }
   // Beside Temp, outside every cleaned folder: what the links in Temp point to.
   const std::string outside = temp + "\\..\\tolvane-canaries";
   CreateDirectoryA(outside.c_str(), nullptr);
@@ -95,7 +98,7 @@ TEST(FoldersE2E, OnePressEmptiesTempRecentAndHistoryAndEveryLinkTargetStays) {
   makeFile(outside + "\\folder\\inside.txt");
 
   std::vector<std::string> traces;
-  for (const std::string& folder : {temp, recent, history}) {
+  for (const std::string& folder : cleaned) {
     CreateDirectoryA((folder + "\\sub").c_str(), nullptr);
     CreateDirectoryA((folder + "\\sub\\deeper").c_str(), nullptr);
     for (const char* name : {"\\trace one.tmp", "\\sub\\trace two.lnk", "\\sub\\deeper\\trace three.dat"}) {
@@ -121,7 +124,7 @@ TEST(FoldersE2E, OnePressEmptiesTempRecentAndHistoryAndEveryLinkTargetStays) {
     EXPECT_FALSE(exists(trace)) << trace;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), L"-->" + std::wstring(trace.begin(), trace.end())), 1) << trace;
   }
-  for (const std::string& folder : {temp, recent, history}) {
+  for (const std::string& folder : cleaned) {
     EXPECT_TRUE(exists(folder)) << "the folder itself stays: " << folder;
     // What may stay: links (Wine shows one to a file as a plain file), hidden and
     // system files, files in use (the URL cache's index.dat, which the program's
