@@ -116,5 +116,41 @@ TEST(ClearD, AfterwardsBothListsShowTheFolderGiven) {
   EXPECT_EQ(harness.Dir1.listCount(), 0);
 }
 
+// Another program removes a sub-folder, with what it held, just after the walk
+// listed its parent.
+class FolderGoesAfterListing : public FilesWithProfile {
+ public:
+  FolderGoesAfterListing(Files& files, fs::path doomed) : FilesWithProfile(files, ""), doomed_(std::move(doomed)) {}
+  bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
+    const bool listed = FilesWithProfile::ListFolder(folder, entries);
+    std::error_code ignored;
+    if (folder == "C:\\clean") fs::remove_all(doomed_, ignored);
+    return listed;
+  }
+
+ private:
+  fs::path doomed_;
+};
+
+TEST(ClearD, ASubFolderRemovedByAnotherProgramDuringTheWalkIsPassedOver) {
+  ScratchDrive drive;
+  StandinText text;
+  StandinFiles files(text);
+  StandinRegistry registry;
+  files.mapDrive('C', drive.root());
+  for (const char* folder : {"clean/a", "clean/b", "clean/c"}) {
+    fs::create_directories(drive.root() / folder);
+    makeHostFile(drive.root() / folder / "f.txt");
+  }
+  FolderGoesAfterListing racing(files, drive.root() / "clean" / "b");
+  CleanerHarness harness(registry, text, false, {.files = &racing});
+  ClearD(harness.context, L"C:\\clean");
+  std::vector<std::wstring> lines = harness.lines();
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::wstring>{L"-->C:\\clean\\a\\f.txt", L"-->C:\\clean\\c\\f.txt"}));
+  EXPECT_TRUE(fs::is_empty(drive.root() / "clean"));
+  EXPECT_EQ(files.openHandleCount(), 0);
+}
+
 }  // namespace
 }  // namespace tv
