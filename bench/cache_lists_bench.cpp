@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "cleaners/cache_entries.h"
 #include "cleaners/cache_listing.h"
 #include "platform/standin/registry_standin.h"
@@ -36,6 +37,9 @@ using PlatformText = tv::StandinText;
 #endif
 
 namespace {
+
+using tv::bench::median;
+using tv::bench::secondsFor;
 
 constexpr int kEntries = 10000;
 constexpr int kRounds = 3;
@@ -99,18 +103,6 @@ std::vector<std::string> bareEnumeration(tv::UrlCache& cache) {
 
 void bareDeletion(tv::UrlCache& cache, const std::vector<std::string>& urls) {
   for (const std::string& url : urls) cache.DeleteUrlCacheEntryA(url);
-}
-
-template <class F>
-double secondsFor(F&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "cleaners/clear_d.h"
 #include "tests/cleaners/cleaner_harness.h"
 
@@ -19,6 +20,7 @@
 #include "platform/win32/files_win32.h"
 #include "platform/win32/registry_win32.h"
 #include "platform/win32/text_win32.h"
+#include "tests/win32/unix_shell.h"
 using PlatformFiles = tv::Win32Files;
 using PlatformRegistry = tv::Win32Registry;
 using PlatformText = tv::Win32Text;
@@ -36,19 +38,15 @@ using PlatformText = tv::StandinText;
 
 namespace {
 
+using tv::bench::median;
+using tv::bench::secondsFor;
+
 struct Shape {
   const char* name;
   int folders;        // sub-folders of the top folder
   int subFolders;     // sub-folders of each of those
   int filesPerFolder; // files in every folder below the top one (or in the top one when flat)
 };
-
-template <class F>
-double secondsFor(F&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // A shell script that makes `shape` in the folder it runs in: the folders,
 // then the files, each list made by awk and handed to one mkdir and one touch.
@@ -68,23 +66,6 @@ std::string makeScript(const Shape& s) {
 }
 
 #ifdef _WIN32
-// Wine starts a Unix program and does not wait for it: the script leaves a
-// marker file when done, and this waits for the marker.
-void runShell(const std::string& folder, const std::string& script, const std::string& marker) {
-  std::string commandLine = "sh -c \"" + script + " ; : > '" + marker + "'\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA("Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                      &startup, &process))
-    return;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  const std::string markerPath = folder + "\\" + marker;
-  while (GetFileAttributesA(markerPath.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(20);
-  DeleteFileA(markerPath.c_str());
-}
-
 struct Tree {
   std::string base, name, path;
   Tree(const std::string& base, const char* name, const Shape& shape)
@@ -95,9 +76,9 @@ struct Tree {
     DWORD written = 0;
     WriteFile(file, script.data(), static_cast<DWORD>(script.size()), &written, nullptr);
     CloseHandle(file);
-    runShell(base, "(cd '" + this->name + "' && sh make-tree.sh)", this->name + ".made");
+    tv::runUnixShellAndWait(base, "cd '" + this->name + "' && sh make-tree.sh", this->name + ".made");
   }
-  ~Tree() { runShell(base, "rm -rf '" + name + "'", name + ".gone"); }
+  ~Tree() { tv::runUnixShellAndWait(base, "rm -rf '" + name + "'", name + ".gone"); }
 };
 
 // The plain walker: what emptying a folder takes at the least.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "cleaners/numbered_lists.h"
 #include "tests/cleaners/cleaner_harness.h"
 
@@ -28,6 +29,9 @@ using PlatformText = tv::StandinText;
 #endif
 
 namespace {
+
+using tv::bench::median;
+using tv::bench::secondsFor;
 
 namespace nl = tv::numbered_lists;
 const tv::NumberedList* const kLists[] = {&nl::VBR, &nl::Cover, &nl::nero, &nl::Rar, &nl::Zip,
@@ -101,18 +105,6 @@ void bareLoop(PlatformRegistry& registry, const std::vector<Name>& names) {
   }
 }
 #endif
-
-template <class F>
-double secondsFor(F&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 }  // namespace
 

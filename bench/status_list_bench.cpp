@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "platform/toolkit/window.h"
 #include "status_lines.h"
 
@@ -22,14 +23,10 @@ using PlatformText = tv::StandinText;
 
 namespace {
 
-constexpr int kLines = 100000;
+using tv::bench::median;
+using tv::bench::secondsFor;
 
-template <class F>
-double secondsFor(F&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+constexpr int kLines = 100000;
 
 }  // namespace
 

@@ -6,30 +6,13 @@
 #include <string>
 
 #include "app/form1.h"
-#include "platform/standin/files_standin.h"
-#include "platform/standin/kernel_standin.h"
 #include "platform/standin/headless_binding.h"
-#include "platform/standin/recording_shell.h"
-#include "platform/standin/recording_user32.h"
-#include "platform/standin/registry_standin.h"
-#include "platform/standin/standin_app_host.h"
-#include "platform/standin/standin_url_history.h"
-#include "platform/standin/url_cache_standin.h"
 #include "platform/standin/text_standin.h"
+#include "tests/app/standin_platform.h"
 
 namespace tv {
 
-struct Form1Program {
-  StandinRegistry registry;
-  StandinText text;
-  RecordingShell shell;
-  RecordingUser32 user32;
-  StandinAppHost app;
-  StandinFiles files{text};
-  StandinUrlHistory urlHistory;
-  StandinKernel kernel;
-  StandinUrlCache urlCache;
-  Platform platform{registry, text, shell, user32, app, files, urlHistory, kernel, urlCache};
+struct Form1Program : StandinPlatformOf<StandinText> {
   Form1 form{platform};
   tk::Window& window = form.window();
   HeadlessBinding screen{window};

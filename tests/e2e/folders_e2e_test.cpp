@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/running_program.h"
+#include "tests/win32/unix_shell.h"
 
 namespace e2e {
 namespace {
@@ -45,22 +46,6 @@ bool inUse(const std::string& path) {
                             OPEN_EXISTING, 0, nullptr);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   return file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
-}
-
-// Wine starts a Unix program without waiting for it: wait for what it makes.
-bool runUnixShell(const std::string& folder, const std::string& script, const std::string& marker) {
-  std::string commandLine = "sh -c \"" + script + " && : > '" + marker + "'\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA("Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                      &startup, &process))
-    return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  const std::string made = folder + "\\" + marker;
-  for (int i = 0; i < 1000 && !exists(made); ++i) Sleep(10);
-  return DeleteFileA(made.c_str()) != 0;
 }
 
 // Every entry below `folder`, as full paths.
@@ -106,7 +91,7 @@ TEST(FoldersE2E, OnePressEmptiesTheFiveFoldersAndEveryLinkTargetStays) {
       traces.push_back(folder + name);
     }
   }
-  ASSERT_TRUE(runUnixShell(temp,
+  ASSERT_TRUE(tv::runUnixShellAndWait(temp,
                            "rm -f 'link to file.txt' 'link to folder' 'link to empty' && "
                            "ln -s '../tolvane-canaries/file.txt' 'link to file.txt' && "
                            "ln -s '../tolvane-canaries/folder' 'link to folder' && "
@@ -143,7 +128,7 @@ TEST(FoldersE2E, OnePressEmptiesTheFiveFoldersAndEveryLinkTargetStays) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [&line](const std::wstring& l) { return l.find(std::wstring(line.begin(), line.end())) != std::wstring::npos; }),
               0);
-  runUnixShell(temp, "rm -f 'link to file.txt' 'link to folder' 'link to empty' && rm -rf ../tolvane-canaries",
+  tv::runUnixShellAndWait(temp, "rm -f 'link to file.txt' 'link to folder' 'link to empty' && rm -rf ../tolvane-canaries",
                "links.gone");
 }
 

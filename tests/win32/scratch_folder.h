@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/win32/unix_shell.h"
+
 namespace tv {
 
 inline bool underWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
@@ -23,21 +25,6 @@ inline bool eventually(const std::function<bool()>& done) {
 }
 
 inline bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// Under Wine, a Unix shell command run in a folder of the prefix: Wine starts
-// Unix programs itself. It runs on its own; the caller waits for its effect.
-inline bool runUnixShell(const std::string& folder, const std::string& script) {
-  std::string commandLine = "sh -c \"" + script + "\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA("Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                      &process))
-    return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return true;
-}
 
 // A fresh folder in the temp folder, removed afterwards with all it holds.
 class ScratchFolder {

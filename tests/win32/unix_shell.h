@@ -1,0 +1,39 @@
+// Under Wine, a Unix shell command run in a folder of the prefix, for what a
+// Windows program cannot make there (symbolic links, large trees at speed).
+// Wine starts a Unix program itself and does not wait for it.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace tv {
+
+// Starts the command; the caller waits for its effect.
+inline bool runUnixShell(const std::string& folder, const std::string& script) {
+  std::string commandLine = "sh -c \"" + script + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA("Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                      &startup, &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
+// Runs the command and waits until it has finished: it leaves the file
+// `marker` in `folder` when it succeeds, and this takes it away again. False
+// when the command failed or did not finish within `seconds`.
+inline bool runUnixShellAndWait(const std::string& folder, const std::string& script, const std::string& marker,
+                                int seconds = 600) {
+  if (!runUnixShell(folder, "(" + script + ") && : > '" + marker + "'")) return false;
+  const std::string made = folder + "\\" + marker;
+  for (int waited = 0; waited < seconds * 50; ++waited) {
+    if (GetFileAttributesA(made.c_str()) != INVALID_FILE_ATTRIBUTES) return DeleteFileA(made.c_str()) != 0;
+    Sleep(20);
+  }
+  return false;
+}
+
+}  // namespace tv
