@@ -40,7 +40,7 @@ class RunningProgram {
   // Closes the window as its close box does and waits for the process to end.
   bool closeAndWait();
   // Tells the program that the user logs off, as Windows does: asks
-  // (WM_QUERYENDSESSION), then ends the session (WM_ENDSESSION). Returns the
+  // (WM_QUERYENDSESSION), then says the log-off goes ahead (WM_ENDSESSION). Returns the
   // program's answer to the question; the program may end during the second.
   bool endSession();
   // Waits for the process to end by itself.

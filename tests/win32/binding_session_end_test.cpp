@@ -20,7 +20,7 @@ TEST(SessionEnd, TheWindowUnloadsOnceWhenTheSessionEnds) {
   const struct {
     const char* what;
     std::vector<Message> messages;
-    bool nestedEnd;  // the session's end arrives again while the unload handling runs
+    bool nestedEnd;  // the log-off message arrives again while the unload handling runs
     int unloads;
   } cases[] = {
       {"asked only", {kQuery}, false, 0},

@@ -203,7 +203,7 @@ std::optional<LRESULT> Win32Binding::focusMessage(HWND hwnd, WPARAM wParam, LPAR
   return 0;
 }
 
-// Closing, the user's session ending, and the windows going.
+// Closing, the user logging off or shutting down, and the windows going.
 std::optional<LRESULT> Win32Binding::lifetimeMessage(HWND hwnd, tk::Control& container, UINT message,
                                                      WPARAM wParam) {
   if (message == WM_CLOSE) {

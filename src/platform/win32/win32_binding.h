@@ -52,8 +52,8 @@ class Win32Binding : public tk::Binding {
   // for the message loop; true when the message was handled.
   bool translateDialogKey(MSG& message);
   // Closes the window: runs the model's unload handling once, then destroys
-  // the window. Closing from the title bar and the end of the user's session
-  // (WM_ENDSESSION) come here too.
+  // the window. Closing from the title bar, and Windows ending for a log-off or
+  // shutdown (WM_ENDSESSION), come here too.
   void unload();
   bool unloading() const { return unloading_; }
   // Whether destroying the window ends the thread's message loop.
