@@ -38,10 +38,13 @@ ensure_wineprefix() {
 
 # A new prefix links the profile's Desktop, Documents, Templates... to the Unix
 # home folder. A cleaner deletes for real, so every such link becomes a plain
-# folder before anything runs in the prefix.
+# folder before anything runs in the prefix; links that stay within it (a test's own) are left.
 sandbox_prefix() {
-  local prefix=$1 link
+  local prefix=$1 link inside
+  inside=$(realpath "$prefix")/
   while IFS= read -r -d '' link; do
+    # Links within the prefix (a test's own) stay; a link that leads out of it goes.
+    case "$(realpath -m "$link")/" in "$inside"*) continue ;; esac
     rm -f "$link"
     mkdir -p "$link"
   done < <(find "$prefix/drive_c/users" -type l -print0 2>/dev/null)

@@ -133,7 +133,7 @@ void seedCanaries(Seeder& seeder, Tree& tree, const std::wstring& temp) {
   }
   std::string up;
   for (wchar_t c : temp.substr(profile.size())) if (c == L'\\') up += "../";
-  const std::string script = "rm -f 'link to file.txt' 'link to folder' 'link to empty' && ln -s '" + up +
+  const std::string script = "rm -rf 'link to file.txt' 'link to folder' 'link to empty' && ln -s '" + up +
                              "seeded canaries/file.txt' 'link to file.txt' && ln -s '" + up +
                              "seeded canaries/folder' 'link to folder' && ln -s '" + up +
                              "seeded canaries/empty' 'link to empty'";
