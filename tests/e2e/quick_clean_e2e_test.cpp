@@ -105,6 +105,11 @@ TEST_P(QuickCleanE2E, TracesOfTheTickedOptionsGoWithALineEachAndNothingElseIsTou
   for (const seed::ManifestEntry& e : profile.manifest()) {
     const bool erased = e.role == L"trace" && ticked.count(e.box);
     EXPECT_EQ(present(e), !erased) << e.role << L" " << e.box << L" " << e.kind << L" " << e.where;
+    const bool readable = e.kind == L"file" || (e.kind == L"link" && !(GetFileAttributesW(e.where.c_str()) &
+                                                                          FILE_ATTRIBUTE_DIRECTORY));
+    if (!erased && readable) {
+      EXPECT_TRUE(intact(e)) << e.where;
+    }
     if (e.role == L"trace" && e.kind == L"folder" && ticked.count(e.box))
       cleanedFolders.insert(e.where.substr(0, e.where.rfind(L'\\')));
   }

@@ -81,4 +81,15 @@ bool present(const seed::ManifestEntry& e) {
   return GetFileAttributesW(e.where.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool intact(const seed::ManifestEntry& e) {
+  HANDLE file = CreateFileW(e.where.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char text[64] = {};
+  DWORD read = 0;
+  const BOOL ok = ReadFile(file, text, sizeof text, &read, nullptr);
+  CloseHandle(file);
+  return ok && std::string(text, read) == seed::kSeededFileText;
+}
+
 }  // namespace e2e

@@ -34,6 +34,9 @@ class SeededProfile {
 
 // Whether the thing a manifest line names is there now.
 bool present(const seed::ManifestEntry& entry);
+// Whether a seeded file still holds what it was seeded with (read through a
+// link, what the link points to).
+bool intact(const seed::ManifestEntry& entry);
 
 // Runs a program of the build to its end; its exit code, or -1 when it did not start.
 int runToEnd(const std::wstring& commandLine, DWORD milliseconds = 600000);

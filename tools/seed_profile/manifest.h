@@ -23,6 +23,9 @@
 
 namespace seed {
 
+// What every seeded file holds, so that a survivor can be checked whole.
+inline constexpr char kSeededFileText[] = "a trace a user left behind\r\n";
+
 struct ManifestEntry {
   std::wstring role, box, kind, where, line;
 };

@@ -48,9 +48,8 @@ class Tree {
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return seeder_.check(false, path);
-    static const char kText[] = "a trace a user left behind\r\n";
     DWORD written = 0;
-    WriteFile(handle, kText, sizeof kText - 1, &written, nullptr);
+    WriteFile(handle, kSeededFileText, sizeof kSeededFileText - 1, &written, nullptr);
     CloseHandle(handle);
     return seeder_.check(attributes == FILE_ATTRIBUTE_NORMAL || SetFileAttributesW(path.c_str(), attributes), path);
   }
