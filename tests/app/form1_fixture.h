@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/form1.h"
-#include "platform/standin/headless_binding.h"
+#include "platform/toolkit/headless_binding.h"
 #include "platform/standin/text_standin.h"
 #include "tests/app/standin_platform.h"
 

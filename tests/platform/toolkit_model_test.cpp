@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/standin/headless_binding.h"
+#include "platform/toolkit/headless_binding.h"
 #include "platform/toolkit/hit_test.h"
 #include "platform/toolkit/window.h"
 

@@ -1,4 +1,4 @@
-#include "platform/standin/headless_binding.h"
+#include "platform/toolkit/headless_binding.h"
 
 #include "platform/toolkit/hit_test.h"
 

@@ -1,5 +1,6 @@
 // The headless toolkit backend: no screen, the same event rules as the Win32
 // binding. Events "waiting in the queue" are posted and run by the next pump.
+// The tests run the window on it, and so does the program's command line.
 #pragma once
 #include <deque>
 #include <functional>
