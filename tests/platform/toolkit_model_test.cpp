@@ -77,6 +77,20 @@ TEST_F(ModelTest, SortedListSearchesByKeyWhenThePlatformHasKeys) {
   EXPECT_EQ(list.addItem(L"C0"), 3);
 }
 
+// What the command line prints: the lines in the order they come, not the
+// order the sorted list keeps them in.
+TEST_F(ModelTest, AListTellsEachLineAsItIsAddedWhereverItLands) {
+  auto& list = window.add<ListBox>(window, "List1", Twips{}, true);
+  std::vector<std::wstring> seen;
+  list.onLineAdded = [&](const std::wstring& line) { seen.push_back(line); };
+  for (const wchar_t* line : {L"b", L"D", L"a"}) list.addItem(line);
+  list.insertItem(0, L"z");
+  list.removeItem(0);
+  list.clear();
+  list.addItem(L"c");
+  EXPECT_EQ(seen, (std::vector<std::wstring>{L"b", L"D", L"a", L"z", L"c"}));
+}
+
 TEST_F(ModelTest, UnsortedListAddsAtTheEndAndInsertsAtAPosition) {
   auto& list = window.add<ListBox>(window, "List2", Twips{}, false);
   list.addItem(L"b");

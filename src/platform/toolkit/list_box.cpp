@@ -36,6 +36,7 @@ int ListBox::addItem(std::wstring text) {
   lines_.insert(static_cast<std::size_t>(index), std::move(text), std::move(key));
   if (listIndex_ >= index) ++listIndex_;
   itemsChanged();
+  lineAdded(index);
   return index;
 }
 
@@ -45,6 +46,7 @@ void ListBox::insertItem(int index, std::wstring text) {
   lines_.insert(static_cast<std::size_t>(index), std::move(text), std::move(key));
   if (listIndex_ >= index) ++listIndex_;
   itemsChanged();
+  lineAdded(index);
 }
 
 void ListBox::removeItem(int index) {
@@ -68,6 +70,10 @@ void ListBox::setListIndex(int index) {
   if (listIndex_ == index) return;
   listIndex_ = index;
   notify(Prop::Value);
+}
+
+void ListBox::lineAdded(int index) {
+  if (onLineAdded) onLineAdded(item(index));
 }
 
 void ListBox::itemsChanged() {

@@ -2,6 +2,7 @@
 // case-insensitive comparison) or not (lines go where the program puts them).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,10 @@ class ListBox : public Control {
   // Grows with every change of the lines, so a binding can tell whether it is in step.
   std::uint64_t revision() const { return revision_; }
 
+  // Sees each line as it is added or inserted, in the order the program adds
+  // them (a sorted list shows them in another).
+  std::function<void(const std::wstring& line)> onLineAdded;
+
  protected:
   // For the lists that fill themselves (folder listings): a kind of their own.
   ListBox(Kind kind, std::string name, Control* parent, Twips place, bool sorted)
@@ -47,6 +52,7 @@ class ListBox : public Control {
   int sortedPosition(const std::wstring& text, const std::string& key) const;
   std::string keyOf(const std::wstring& text) const;
   void itemsChanged();
+  void lineAdded(int index);
 
   bool sorted_;
   LineStore lines_;

@@ -1,0 +1,28 @@
+// Paths and registry names as the system tells them apart: without regard to
+// the case of ASCII letters, either slash, or a trailing backslash.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace tv {
+
+inline std::string upperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+inline std::string pathKey(std::string_view path) {
+  std::string key;
+  key.reserve(path.size());
+  for (char c : path) {
+    if (c == '/') c = '\\';
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    key += c;
+  }
+  while (!key.empty() && key.back() == '\\') key.pop_back();
+  return key;
+}
+
+}  // namespace tv

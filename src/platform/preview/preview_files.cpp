@@ -1,0 +1,172 @@
+#include "platform/preview/preview_files.h"
+
+#include "platform/path_key.h"
+
+namespace tv {
+namespace {
+
+// What SetFileAttributes changes; the folder, link and other bits are the
+// entry's own.
+constexpr DWORD kTemporary = 0x100;
+constexpr DWORD kOffline = 0x1000;
+constexpr DWORD kNotContentIndexed = 0x2000;
+constexpr DWORD kSettable = FILE_ATTRIBUTE_READONLY_ | FILE_ATTRIBUTE_HIDDEN_ | FILE_ATTRIBUTE_SYSTEM_ |
+                            FILE_ATTRIBUTE_ARCHIVE_ | FILE_ATTRIBUTE_NORMAL_ | kTemporary | kOffline |
+                            kNotContentIndexed;
+
+constexpr DWORD kShareAll = FILE_SHARE_READ_ | FILE_SHARE_WRITE_ | FILE_SHARE_DELETE_;
+constexpr DWORD kOpenAsItIs = FILE_FLAG_OPEN_REPARSE_POINT_ | FILE_FLAG_BACKUP_SEMANTICS_;
+
+}  // namespace
+
+BOOL PreviewFiles::fail(DWORD error) {
+  lastError_ = error;
+  return FALSE_;
+}
+
+BOOL PreviewFiles::failFromReal() { return fail(real_.GetLastError()); }
+
+DWORD PreviewFiles::goneError(const std::string& path) const {
+  if (gone_.empty()) return 0;
+  std::string key = pathKey(path);
+  if (gone_.count(key)) return static_cast<DWORD>(ERROR_FILE_NOT_FOUND_);
+  for (auto cut = key.rfind('\\'); cut != std::string::npos && cut > 0; cut = key.rfind('\\')) {
+    key.resize(cut);
+    if (gone_.count(key)) return ERROR_PATH_NOT_FOUND_;
+  }
+  return 0;
+}
+
+DWORD PreviewFiles::withRecordedAttributes(const std::string& key, DWORD attributes) const {
+  const auto set = attributes_.find(key);
+  if (set == attributes_.end() || attributes == INVALID_FILE_ATTRIBUTES_) return attributes;
+  DWORD result = (attributes & ~kSettable) | (set->second & kSettable);
+  if (result & ~FILE_ATTRIBUTE_NORMAL_) result &= ~FILE_ATTRIBUTE_NORMAL_;
+  if (result == 0) result = FILE_ATTRIBUTE_NORMAL_;
+  return result;
+}
+
+DWORD PreviewFiles::heldError(const std::string& path, bool folder) {
+  const FileHandle probe = real_.CreateFileA(path, DELETE_, kShareAll, folder ? kOpenAsItIs : FILE_FLAG_OPEN_REPARSE_POINT_);
+  if (!probe) return real_.GetLastError();
+  real_.CloseHandle(probe);
+  return 0;
+}
+
+void PreviewFiles::recordAttributes(const std::string& path, DWORD attributes) {
+  attributes_[pathKey(path)] = attributes;
+}
+
+void PreviewFiles::recordGone(const std::string& path) {
+  gone_.insert(pathKey(path));
+  deleted_.push_back(path);
+}
+
+BOOL PreviewFiles::SetFileAttributesA(const std::string& path, DWORD attributes) {
+  if (const DWORD error = goneError(path)) return fail(error);
+  if (real_.GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES_) return failFromReal();
+  recordAttributes(path, attributes);
+  return TRUE_;
+}
+
+DWORD PreviewFiles::GetFileAttributesA(const std::string& path) {
+  if (const DWORD error = goneError(path)) return fail(error), INVALID_FILE_ATTRIBUTES_;
+  const DWORD attributes = real_.GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES_) return failFromReal(), INVALID_FILE_ATTRIBUTES_;
+  return withRecordedAttributes(pathKey(path), attributes);
+}
+
+BOOL PreviewFiles::DeleteFileA(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES_) return FALSE_;
+  const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT_) != 0;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY_) || (!link && (attributes & FILE_ATTRIBUTE_READONLY_)))
+    return fail(static_cast<DWORD>(ERROR_ACCESS_DENIED_));
+  if (const DWORD error = heldError(path, false)) return fail(error);
+  recordGone(path);
+  return TRUE_;
+}
+
+BOOL PreviewFiles::RemoveDirectoryA(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES_) return FALSE_;
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY_)) return fail(ERROR_DIRECTORY_);
+  // A link to a folder goes by itself, whatever its target holds.
+  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT_)) {
+    std::vector<DirEntry> entries;
+    if (ListFolder(path, &entries) && !entries.empty()) return fail(ERROR_DIR_NOT_EMPTY_);
+  }
+  if (const DWORD error = heldError(path, true)) return fail(error);
+  recordGone(path);
+  return TRUE_;
+}
+
+bool PreviewFiles::ListFolder(const std::string& folder, std::vector<DirEntry>* entries) {
+  if (const DWORD error = goneError(folder)) {
+    entries->clear();
+    return fail(error == ERROR_FILE_NOT_FOUND_ ? ERROR_PATH_NOT_FOUND_ : error);
+  }
+  if (!real_.ListFolder(folder, entries)) return failFromReal();
+  if (gone_.empty() && attributes_.empty()) return true;
+  std::vector<DirEntry> kept;
+  kept.reserve(entries->size());
+  const std::string folderKey = pathKey(folder) + "\\";
+  for (DirEntry& entry : *entries) {
+    const std::string key = folderKey + pathKey(entry.name);
+    if (gone_.count(key)) continue;
+    entry.attributes = withRecordedAttributes(key, entry.attributes);
+    kept.push_back(std::move(entry));
+  }
+  *entries = std::move(kept);
+  return true;
+}
+
+FileHandle PreviewFiles::CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) {
+  if (const DWORD error = goneError(path)) return fail(error), FileHandle{};
+  const FileHandle file = real_.CreateFileA(path, access, share, flags);
+  if (!file) return failFromReal(), FileHandle{};
+  open_[file] = Open{path};
+  return file;
+}
+
+bool PreviewFiles::GetFinalPathNameByHandleA(FileHandle file, std::string* path) {
+  if (real_.GetFinalPathNameByHandleA(file, path)) return true;
+  return failFromReal();
+}
+
+BOOL PreviewFiles::SetFileAttributesByHandle(FileHandle file, DWORD attributes) {
+  const auto open = open_.find(file);
+  if (open == open_.end()) return fail(static_cast<DWORD>(ERROR_INVALID_HANDLE_));
+  recordAttributes(open->second.path, attributes);
+  return TRUE_;
+}
+
+BOOL PreviewFiles::SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) {
+  const auto open = open_.find(file);
+  if (open == open_.end()) return fail(static_cast<DWORD>(ERROR_INVALID_HANDLE_));
+  if (deleteFile) {
+    const DWORD attributes = GetFileAttributesA(open->second.path);
+    if (attributes == INVALID_FILE_ATTRIBUTES_) return FALSE_;
+    if (attributes & FILE_ATTRIBUTE_READONLY_) return fail(static_cast<DWORD>(ERROR_ACCESS_DENIED_));
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY_) {
+      std::vector<DirEntry> entries;
+      if (ListFolder(open->second.path, &entries) && !entries.empty()) return fail(ERROR_DIR_NOT_EMPTY_);
+    }
+  }
+  open->second.deleteOnClose = deleteFile != 0;
+  return TRUE_;
+}
+
+BOOL PreviewFiles::CloseHandle(FileHandle file) {
+  const auto open = open_.find(file);
+  if (open != open_.end()) {
+    if (open->second.deleteOnClose) recordGone(open->second.path);
+    open_.erase(open);
+  }
+  if (real_.CloseHandle(file)) return TRUE_;
+  return failFromReal();
+}
+
+HRESULT PreviewFiles::SHGetFolderPathA(int csidl, std::string* path) { return real_.SHGetFolderPathA(csidl, path); }
+
+}  // namespace tv

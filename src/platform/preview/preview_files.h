@@ -1,0 +1,74 @@
+// The files as a clean would leave them, without changing one: every query
+// goes to the real files, every change is only recorded, and later queries are
+// answered as if the recorded changes had been made.
+//
+// - Deleting (a delete disposition set on an open file, then its handle
+//   closed; DeleteFileA) and removing a folder make the entry, and all below
+//   it, missing: listings leave it out, its attributes and opening it report
+//   ERROR_FILE_NOT_FOUND (ERROR_PATH_NOT_FOUND below a missing folder).
+// - Attributes set (by name or through a handle) are reported afterwards as
+//   Windows keeps them: the settable bits are replaced, the folder and link
+//   bits stay, a file with none left is NORMAL.
+// - What the system would refuse is refused the same way: a delete
+//   disposition on a read-only file (ERROR_ACCESS_DENIED); removing a folder
+//   that still holds something (ERROR_DIR_NOT_EMPTY) or is not a folder
+//   (ERROR_DIRECTORY); deleting a folder or a read-only file. Whether another
+//   program holds an entry without sharing its deletion is asked of the real
+//   files by opening it for deletion, which changes nothing: opening a file
+//   passes straight through, so such a file is refused at open as it would be.
+// - Handles are the real files' handles, opened and closed there.
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace tv {
+
+class PreviewFiles : public Files {
+ public:
+  explicit PreviewFiles(Files& real) : real_(real) {}
+
+  BOOL SetFileAttributesA(const std::string& path, DWORD attributes) override;
+  DWORD GetFileAttributesA(const std::string& path) override;
+  BOOL DeleteFileA(const std::string& path) override;
+  BOOL RemoveDirectoryA(const std::string& path) override;
+  bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override;
+  DWORD GetLastError() override { return lastError_; }
+  FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) override;
+  bool GetFinalPathNameByHandleA(FileHandle file, std::string* path) override;
+  BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override;
+  BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override;
+  BOOL CloseHandle(FileHandle file) override;
+  HRESULT SHGetFolderPathA(int csidl, std::string* path) override;
+
+  // The entries a clean would have deleted or removed, in order, as the
+  // program named them.
+  const std::vector<std::string>& deleted() const { return deleted_; }
+
+ private:
+  struct Open {
+    std::string path;
+    bool deleteOnClose = false;
+  };
+  // The missing error for a path that is gone, or 0 when it is not gone.
+  DWORD goneError(const std::string& path) const;
+  DWORD withRecordedAttributes(const std::string& key, DWORD attributes) const;
+  // Another program's handle keeps the entry: opening it for deletion fails.
+  DWORD heldError(const std::string& path, bool folder);
+  void recordAttributes(const std::string& path, DWORD attributes);
+  void recordGone(const std::string& path);
+  BOOL fail(DWORD error);
+  BOOL failFromReal();
+
+  Files& real_;
+  std::set<std::string> gone_;               // path keys
+  std::map<std::string, DWORD> attributes_;  // path key -> the attributes set
+  std::map<FileHandle, Open> open_;
+  std::vector<std::string> deleted_;
+  DWORD lastError_ = 0;
+};
+
+}  // namespace tv

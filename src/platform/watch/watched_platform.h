@@ -1,0 +1,35 @@
+// A platform that notes what a clean could not erase: the registry, the files
+// and the Internet cache are watched; nothing is changed in what passes.
+#pragma once
+#include "platform/platform.h"
+#include "platform/watch/not_erased.h"
+#include "platform/watch/watched_files.h"
+#include "platform/watch/watched_registry.h"
+#include "platform/watch/watched_url_cache.h"
+
+namespace tv {
+
+struct WatchedPlatform {
+  explicit WatchedPlatform(Platform& inner)
+      : registry(inner.registry, notErased),
+        files(inner.files, notErased),
+        urlCache(inner.urlCache, notErased),
+        platform{registry, inner.text, inner.shell, inner.user32, inner.app, files, inner.urlHistory, inner.kernel,
+                 urlCache} {}
+  WatchedPlatform(const WatchedPlatform&) = delete;
+  WatchedPlatform& operator=(const WatchedPlatform&) = delete;
+
+  // Every item not erased so far, the files still there once deleted included.
+  const std::vector<std::string>& notErasedItems() {
+    files.collect();
+    return notErased.items();
+  }
+
+  NotErased notErased;
+  WatchedRegistry registry;
+  WatchedFiles files;
+  WatchedUrlCache urlCache;
+  Platform platform;
+};
+
+}  // namespace tv

@@ -1,0 +1,47 @@
+// The registry, passed through unchanged, watched for values that a clean
+// meant to delete and could not: RegDeleteValueA failing with anything but
+// ERROR_FILE_NOT_FOUND on a value that is there. A key that refused to open
+// (full access denied) leaves its delete with no handle; the value is then
+// looked for with read access, so it is reported too. A value that is not
+// there, under a key that is not there, is nothing to erase.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/key_paths.h"
+#include "platform/registry.h"
+#include "platform/watch/not_erased.h"
+
+namespace tv {
+
+class WatchedRegistry : public Registry {
+ public:
+  WatchedRegistry(Registry& inner, NotErased& notErased) : inner_(inner), notErased_(notErased) {}
+
+  LONG RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired,
+                     RegKey* result) override;
+  LONG RegOpenKeyA(RegKey root, const std::string& subKey, RegKey* result) override;
+  LONG RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type, std::uint8_t* data,
+                        DWORD* cbData) override {
+    return inner_.RegQueryValueExA(key, valueName, type, data, cbData);
+  }
+  LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
+                      DWORD cbData) override {
+    return inner_.RegSetValueExA(key, valueName, type, data, cbData);
+  }
+  LONG RegDeleteValueA(RegKey key, const std::string& valueName) override;
+  LONG RegCloseKey(RegKey key) override;
+
+ private:
+  void opened(RegKey root, const std::string& subKey, LONG result, RegKey key);
+  bool valueExists(const KeyPath& key, const std::string& valueName);
+
+  Registry& inner_;
+  NotErased& notErased_;
+  KeyPaths paths_;
+  // The last open that failed for another reason than a missing key, until
+  // the next open: a delete on no handle right after it was meant for it.
+  std::optional<KeyPath> refusedOpen_;
+};
+
+}  // namespace tv
