@@ -5,14 +5,14 @@
 namespace tv {
 namespace {
 
-// What SetFileAttributes changes; the folder, link and other bits are the
-// entry's own.
+// What SetFileAttributes changes of a file; a folder's own bits stay but for
+// these three, as Wine keeps them.
 constexpr DWORD kTemporary = 0x100;
 constexpr DWORD kOffline = 0x1000;
 constexpr DWORD kNotContentIndexed = 0x2000;
-constexpr DWORD kSettable = FILE_ATTRIBUTE_READONLY_ | FILE_ATTRIBUTE_HIDDEN_ | FILE_ATTRIBUTE_SYSTEM_ |
-                            FILE_ATTRIBUTE_ARCHIVE_ | FILE_ATTRIBUTE_NORMAL_ | kTemporary | kOffline |
-                            kNotContentIndexed;
+constexpr DWORD kFolderSettable = FILE_ATTRIBUTE_READONLY_ | FILE_ATTRIBUTE_HIDDEN_ | FILE_ATTRIBUTE_SYSTEM_;
+constexpr DWORD kFileSettable =
+    kFolderSettable | FILE_ATTRIBUTE_ARCHIVE_ | FILE_ATTRIBUTE_NORMAL_ | kTemporary | kOffline | kNotContentIndexed;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ_ | FILE_SHARE_WRITE_ | FILE_SHARE_DELETE_;
 constexpr DWORD kOpenAsItIs = FILE_FLAG_OPEN_REPARSE_POINT_ | FILE_FLAG_BACKUP_SEMANTICS_;
@@ -29,18 +29,19 @@ BOOL PreviewFiles::failFromReal() { return fail(real_.GetLastError()); }
 DWORD PreviewFiles::goneError(const std::string& path) const {
   if (gone_.empty()) return 0;
   std::string key = pathKey(path);
-  if (gone_.count(key)) return static_cast<DWORD>(ERROR_FILE_NOT_FOUND_);
+  const bool itself = gone_.count(key) != 0;
   for (auto cut = key.rfind('\\'); cut != std::string::npos && cut > 0; cut = key.rfind('\\')) {
     key.resize(cut);
     if (gone_.count(key)) return ERROR_PATH_NOT_FOUND_;
   }
-  return 0;
+  return itself ? static_cast<DWORD>(ERROR_FILE_NOT_FOUND_) : 0;
 }
 
 DWORD PreviewFiles::withRecordedAttributes(const std::string& key, DWORD attributes) const {
   const auto set = attributes_.find(key);
   if (set == attributes_.end() || attributes == INVALID_FILE_ATTRIBUTES_) return attributes;
-  DWORD result = (attributes & ~kSettable) | (set->second & kSettable);
+  const DWORD settable = (attributes & FILE_ATTRIBUTE_DIRECTORY_) ? kFolderSettable : kFileSettable;
+  DWORD result = (attributes & ~settable) | (set->second & settable);
   if (result & ~FILE_ATTRIBUTE_NORMAL_) result &= ~FILE_ATTRIBUTE_NORMAL_;
   if (result == 0) result = FILE_ATTRIBUTE_NORMAL_;
   return result;

@@ -7,8 +7,11 @@
 //   it, missing: listings leave it out, its attributes and opening it report
 //   ERROR_FILE_NOT_FOUND (ERROR_PATH_NOT_FOUND below a missing folder).
 // - Attributes set (by name or through a handle) are reported afterwards as
-//   Windows keeps them: the settable bits are replaced, the folder and link
-//   bits stay, a file with none left is NORMAL.
+//   the system keeps them: a file's settable bits are replaced (with none
+//   left it is NORMAL); a folder keeps its bits but read-only, hidden and
+//   system, which are replaced. (A name Wine hides by itself, a dot-name,
+//   stays hidden there; the clean sets attributes only on entries it lists,
+//   and its folder lists show hidden folders too.)
 // - What the system would refuse is refused the same way: a delete
 //   disposition on a read-only file (ERROR_ACCESS_DENIED); removing a folder
 //   that still holds something (ERROR_DIR_NOT_EMPTY) or is not a folder

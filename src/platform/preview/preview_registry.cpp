@@ -9,6 +9,7 @@ namespace {
 
 // RegOpenKeyA asks for the most access the key allows.
 constexpr DWORD kMaximumAllowed = 0x02000000;
+constexpr LONG kInvalidParameter = 87;
 
 }  // namespace
 
@@ -48,21 +49,32 @@ LONG PreviewRegistry::RegOpenKeyA(RegKey root, const std::string& subKey, RegKey
 LONG PreviewRegistry::RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type, std::uint8_t* data,
                                        DWORD* cbData) {
   const std::string record = recordKey(key, valueName);
-  if (record.empty()) return real_.RegQueryValueExA(key, valueName, type, data, cbData);
-  if (const auto set = set_.find(record); set != set_.end()) {
-    const Value& value = set->second;
-    const auto size = static_cast<DWORD>(value.data.size());
-    if (type != nullptr) *type = value.type;
-    if (data != nullptr && (cbData == nullptr || *cbData < size)) {
-      if (cbData != nullptr) *cbData = size;
-      return ERROR_MORE_DATA_;
+  const auto set = record.empty() ? set_.end() : set_.find(record);
+  const bool deleted = !record.empty() && deletedKeys_.count(record) != 0;
+  if (set == set_.end() && !deleted) return real_.RegQueryValueExA(key, valueName, type, data, cbData);
+
+  // Answered here, as the system answers.
+  if (data != nullptr && cbData == nullptr) return kInvalidParameter;
+  const DWORD room = cbData != nullptr ? *cbData : 0;
+  if (data == nullptr && cbData != nullptr) *cbData = 0;
+  if (type != nullptr) *type = REG_NONE_;
+  if (set == set_.end()) return ERROR_FILE_NOT_FOUND_;
+  const Value& value = set->second;
+  const auto size = static_cast<DWORD>(value.data.size());
+  LONG result = ERROR_SUCCESS_;
+  if (data != nullptr) {
+    if (size > room) {
+      result = ERROR_MORE_DATA_;
+    } else {
+      std::copy(value.data.begin(), value.data.end(), data);
+      // A string stored without its terminator gets one where there is room.
+      const bool text = value.type == REG_SZ_ || value.type == REG_EXPAND_SZ_ || value.type == REG_MULTI_SZ_;
+      if (text && size > 0 && size < room && data[size - 1] != 0) data[size] = 0;
     }
-    if (data != nullptr) std::copy(value.data.begin(), value.data.end(), data);
-    if (cbData != nullptr) *cbData = size;
-    return ERROR_SUCCESS_;
   }
-  if (deletedKeys_.count(record)) return ERROR_FILE_NOT_FOUND_;
-  return real_.RegQueryValueExA(key, valueName, type, data, cbData);
+  if (type != nullptr) *type = value.type;
+  if (cbData != nullptr) *cbData = size;
+  return result;
 }
 
 LONG PreviewRegistry::RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
