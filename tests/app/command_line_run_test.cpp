@@ -1,0 +1,173 @@
+// The command line's preview and clean on a stand-in profile: the preview
+// lists exactly what the clean then erases, in the same order, and changes
+// nothing; the clean names on standard error what it could not erase.
+#include "app/command_line_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "clean/clean_options.h"
+#include "tests/app/standin_profile.h"
+
+namespace tv {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::vector<std::wstring> lines;
+  std::vector<std::wstring> errors;
+};
+
+Outcome run(Platform& platform, const std::vector<std::wstring>& arguments) {
+  Outcome outcome;
+  const CommandLine command = parseCommandLine(arguments);
+  outcome.status = runCommandLine(platform, command,
+                                  {[&](const std::wstring& line) { outcome.lines.push_back(line); },
+                                   [&](const std::wstring& line) { outcome.errors.push_back(line); }});
+  return outcome;
+}
+
+std::vector<std::wstring> itemLines(const std::vector<std::wstring>& lines) {
+  std::vector<std::wstring> items;
+  for (const std::wstring& line : lines)
+    if (line.starts_with(L"-->")) items.push_back(line);
+  return items;
+}
+
+std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+TEST(CommandLineRun, PreviewListsWhatTheCleanThenErasesInTheSameOrderAndChangesNothing) {
+  StandinProfile profile;
+  const std::string before = profile.state();
+
+  const Outcome preview = run(profile.platform, {L"/preview"});
+  EXPECT_EQ(profile.state(), before) << "the preview changed the profile";
+  EXPECT_EQ(profile.files.openHandleCount(), 0);
+  EXPECT_EQ(profile.registry.openKeyCount(), 0);
+
+  const Outcome clean = run(profile.platform, {L"/clean"});
+  EXPECT_EQ(preview.lines, clean.lines);
+
+  // In the order the run writes them, not the sorted list's.
+  ASSERT_FALSE(clean.lines.empty());
+  EXPECT_EQ(clean.lines.front(), L"->Deleting History");
+  EXPECT_EQ(clean.lines.back(), L"->Completed<-");
+  const std::vector<std::wstring> items = itemLines(clean.lines);
+  for (const wchar_t* item : {L"-->http://a.example/", L"-->Cookie:me@a.example/", L"-->http://typed.example/",
+                              L"-->C:\\users\\me\\Temp\\a.tmp", L"-->C:\\users\\me\\Temp\\b.log",
+                              L"-->C:\\users\\me\\Temp\\sub\\deeper\\d.tmp", L"-->C:\\users\\me\\Recent\\letter.lnk",
+                              L"-->C:\\users\\me\\Cookies\\me@a.txt", L"-->C:\\b.vbp"})
+    EXPECT_NE(std::find(items.begin(), items.end(), item), items.end()) << std::string(item, item + wcslen(item));
+  EXPECT_EQ(std::find(items.begin(), items.end(), L"-->C:\\users\\me\\Temp\\held.tmp"), items.end());
+
+  // The held file is the one item found and left, in both modes.
+  EXPECT_EQ(preview.status, kExitNotErased);
+  EXPECT_EQ(preview.errors, std::vector<std::wstring>{L"Would not be erased: C:\\users\\me\\Temp\\held.tmp"});
+  EXPECT_EQ(clean.status, kExitNotErased);
+  EXPECT_EQ(clean.errors, std::vector<std::wstring>{L"Not erased: C:\\users\\me\\Temp\\held.tmp"});
+
+  // The clean did erase; what it must keep it kept, the start-up entry included.
+  EXPECT_FALSE(profile.exists("Temp/a.tmp"));
+  EXPECT_FALSE(profile.exists("Temp/sub/c.tmp"));
+  EXPECT_TRUE(profile.exists("Temp/held.tmp"));
+  EXPECT_TRUE(profile.exists("Temp/.kept"));
+  EXPECT_TRUE(profile.exists("Temp/sub/deeper/.kept"));
+  EXPECT_TRUE(profile.exists("Documents/canary.txt"));
+  EXPECT_EQ(profile.urlCache.urls(), std::vector<std::string>{});
+  for (const RegistryTrace& trace : kRegistryTraces)
+    EXPECT_FALSE(profile.registry.value(HKEY_CURRENT_USER_, trace.key, trace.name).has_value()) << trace.name;
+  EXPECT_EQ(profile.registry.stringValue(HKEY_CURRENT_USER_, kRunKey, "Tolvane"), kStartupEntry);
+  EXPECT_EQ(profile.app.endCount(), 0);
+}
+
+TEST(CommandLineRun, AfterACleanThePreviewListsOnlyWhatTheCleanCouldNotErase) {
+  StandinProfile profile;
+  // Refused: the first value the run deletes (the first typed address), one
+  // cache entry, and a key that will not open for writing.
+  profile.registry.failNext(StandinRegistry::Op::DeleteValue, ERROR_ACCESS_DENIED_);
+  profile.urlCache.holdInUse("http://b.example/logo.png");
+  const char* runMru = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RunMRU";
+  profile.registry.refuseFullAccess(HKEY_CURRENT_USER_, runMru);
+
+  const Outcome clean = run(profile.platform, {L"/clean"});
+  const std::wstring runKey = L"HKCU\\" + wide(runMru);
+  EXPECT_EQ(clean.status, kExitNotErased);
+  EXPECT_EQ(clean.errors, (std::vector<std::wstring>{
+                              L"Not erased: http://b.example/logo.png",
+                              L"Not erased: HKCU\\Software\\Microsoft\\Internet Explorer\\TypedURLs\\url1",
+                              L"Not erased: C:\\users\\me\\Temp\\held.tmp",
+                              L"Not erased: " + runKey + L"\\a",
+                              L"Not erased: " + runKey + L"\\b",
+                              L"Not erased: " + runKey + L"\\MRUList",
+                          }));
+
+  const std::string after = profile.state();
+  const Outcome preview = run(profile.platform, {L"/preview"});
+  // The typed address was read before its delete failed, so both runs list
+  // it; the cache entry is one the preview cannot tell is in use.
+  EXPECT_EQ(itemLines(preview.lines),
+            (std::vector<std::wstring>{L"-->http://b.example/logo.png", L"-->http://typed.example/"}));
+  EXPECT_EQ(preview.status, kExitNotErased);
+  EXPECT_EQ(preview.errors, (std::vector<std::wstring>{
+                                L"Would not be erased: C:\\users\\me\\Temp\\held.tmp",
+                                L"Would not be erased: " + runKey + L"\\a",
+                                L"Would not be erased: " + runKey + L"\\b",
+                                L"Would not be erased: " + runKey + L"\\MRUList",
+                            }));
+  EXPECT_EQ(profile.state(), after);
+}
+
+TEST(CommandLineRun, AProfileWithNothingLeftGivesStatusZero) {
+  StandinProfile profile;
+  profile.files.release("C:\\users\\me\\Temp\\held.tmp");
+  const Outcome clean = run(profile.platform, {L"/clean"});
+  EXPECT_EQ(clean.status, kExitDone);
+  EXPECT_EQ(clean.errors, std::vector<std::wstring>{});
+  const Outcome preview = run(profile.platform, {L"/preview"});
+  EXPECT_EQ(preview.status, kExitDone);
+  EXPECT_EQ(itemLines(preview.lines), std::vector<std::wstring>{});
+}
+
+// Each selection writes the status lines of its options, in run order, and
+// erases their traces only.
+TEST(CommandLineRun, ASelectionRunsItsOptionsOnly) {
+  const struct {
+    std::vector<std::wstring> arguments;
+    std::vector<const char*> boxes;
+  } cases[] = {
+      {{L"/clean", L"/browser"}, {"chHis", "chIETemp", "chTyped", "chCook"}},
+      {{L"/clean", L"/windows"}, {"chTemp", "chRec", "chRun", "chSearched"}},
+      {{L"/clean", L"/programs"}, {"chWM", "chPaint", "chWord", "chZip", "chRar", "chNero", "chCover", "chVB"}},
+      {{L"/clean", L"/vb", L"/temp"}, {"chTemp", "chVB"}},
+      {{L"/clean", L"/run"}, {"chRun"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.boxes.size() << " options from " << c.boxes.front());
+    StandinProfile profile;
+    const Outcome clean = run(profile.platform, c.arguments);
+    std::vector<std::wstring> statuses, expected;
+    for (const std::wstring& line : clean.lines)
+      if (!line.starts_with(L"-->")) statuses.push_back(line);
+    for (const char* box : c.boxes) expected.push_back(cleanOption(box).status);
+    expected.push_back(kCompletedLine);
+    EXPECT_EQ(statuses, expected);
+
+    auto chosen = [&](const char* box) { return std::find_if(c.boxes.begin(), c.boxes.end(), [&](const char* b) {
+                                                   return std::string(b) == box;
+                                                 }) != c.boxes.end(); };
+    EXPECT_EQ(profile.exists("Temp/a.tmp"), !chosen("chTemp"));
+    EXPECT_EQ(profile.exists("Recent/letter.lnk"), !chosen("chRec"));
+    EXPECT_EQ(profile.urlCache.contains("http://a.example/"), !chosen("chIETemp"));
+    EXPECT_EQ(profile.registry.value(HKEY_CURRENT_USER_, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RunMRU",
+                                     "a").has_value(),
+              !chosen("chRun"));
+    EXPECT_EQ(profile.registry.value(HKEY_CURRENT_USER_, "Software\\Microsoft\\Visual Basic\\6.0\\RecentFiles", "1")
+                  .has_value(),
+              !chosen("chVB"));
+  }
+}
+
+}  // namespace
+}  // namespace tv
