@@ -1,8 +1,17 @@
 // The program's entry point on Windows: builds the real platform and the
-// window, runs the start-up, shows the window and runs the message loop.
+// window, runs the start-up, shows the window and runs the message loop; or,
+// given switches, previews or runs a quick clean without a window.
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/command_line_run.h"
 #include "app/form1.h"
+#include "platform/win32/console_output_win32.h"
 #include "platform/win32/report_caught_exception.h"
 #include "platform/win32/win32_binding.h"
 #include "platform/win32/win32_platform.h"
@@ -34,12 +43,52 @@ int runProgram(HINSTANCE instance) {
   return static_cast<int>(message.wParam);
 }
 
+// The arguments after the program's name, split as the C runtime splits them.
+std::vector<std::wstring> programArguments() {
+  std::vector<std::wstring> arguments;
+  int count = 0;
+  LPWSTR* split = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (split == nullptr) return arguments;
+  for (int i = 1; i < count; ++i) arguments.emplace_back(split[i]);
+  LocalFree(split);
+  return arguments;
+}
+
+// The command line: no window, the lines on the console or where they are sent.
+int runWithoutWindow(const std::vector<std::wstring>& arguments) {
+  tv::ConsoleOutput console;
+  const tv::CommandLine command = tv::parseCommandLine(arguments);
+  switch (command.mode) {
+    case tv::CommandMode::Help:
+      console.outText(tv::usageText());
+      return tv::kExitDone;
+    case tv::CommandMode::UsageError:
+      console.err(command.error);
+      console.errText(tv::usageText());
+      return tv::kExitUsageError;
+    default:
+      break;
+  }
+  try {
+    tv::Win32Platform system;
+    return tv::runCommandLine(system.platform, command,
+                              {[&](const std::wstring& line) { console.out(line); },
+                               [&](const std::wstring& line) { console.err(line); }});
+  } catch (...) {
+    tv::ReportCaughtException(L"WinMain, the command line");
+    console.err(L"The run stopped on an unexpected error; some items may not be erased.");
+    return tv::kExitNotErased;
+  }
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // No system error box, whatever fails.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   try {
+    const std::vector<std::wstring> arguments = programArguments();
+    if (!arguments.empty()) return runWithoutWindow(arguments);
     return runProgram(instance);
   } catch (...) {
     tv::ReportCaughtException(L"WinMain");
