@@ -27,7 +27,7 @@ int runCommandLine(Platform& system, const CommandLine& command, const CommandOu
   form.List1->onLineAdded = nullptr;
 
   const std::wstring label = preview ? L"Would not be erased: " : L"Not erased: ";
-  const auto& notErased = watched.notErasedItems();
+  const std::vector<std::string> notErased = watched.notErasedItems();
   for (const std::string& item : notErased) output.error(label + system.text.FromAnsi(item));
   return notErased.empty() ? kExitDone : kExitNotErased;
 }

@@ -69,7 +69,8 @@ struct StandinProfile : StandinPlatformOf<StandinText> {
                              "Temp/sub/deeper/d.tmp", "Temp/sub/deeper/.kept", "Documents/canary.txt",
                              "Recent/letter.lnk", "History/visit.dat", "Cache/page.htm", "Cookies/me@a.txt"})
       makeHostFile(profile / file);
-    fs::create_directory_symlink(profile / "Documents", profile / "Temp" / "docs");
+    std::error_code error;  // a host that makes no links (Wine) leaves it out
+    fs::create_directory_symlink(profile / "Documents", profile / "Temp" / "docs", error);
     EXPECT_TRUE(files.SetFileAttributesA("C:\\users\\me\\Temp\\b.log", FILE_ATTRIBUTE_READONLY_));
     files.holdInUse("C:\\users\\me\\Temp\\held.tmp");
     kernel.setTempPath("C:\\users\\me\\Temp\\");

@@ -42,7 +42,9 @@ struct Copy {
     for (const char* name : {"file.txt", "read-only.txt", "held.txt", ".hidden", "full/inner.txt", "keeps/.kept"})
       makeHostFile(t / name);
     makeHostFile(drive.root() / "outside" / "canary.txt");
-    fs::create_directory_symlink(drive.root() / "outside", t / "link");
+    // A host that makes no links (Wine) leaves it out: both copies lack it alike.
+    std::error_code error;
+    fs::create_directory_symlink(drive.root() / "outside", t / "link", error);
     EXPECT_TRUE(files.SetFileAttributesA("C:\\t\\read-only.txt", FILE_ATTRIBUTE_READONLY_));
     files.holdInUse("C:\\t\\held.txt");
   }
@@ -139,9 +141,10 @@ TEST(PreviewFiles, AnswersAsTheFilesWouldAfterEachChangeAndChangesNothing) {
   EXPECT_EQ(hostTree(previewed.drive.root(), previewed.files, "C:"), before);
   EXPECT_NE(hostTree(cleaned.drive.root(), cleaned.files, "C:"), before) << "the real copy did change";
   EXPECT_EQ(previewed.files.openHandleCount(), 0);
-  EXPECT_EQ(preview.deleted(), (std::vector<std::string>{"C:\\t\\file.txt", "C:\\t\\read-only.txt",
-                                                          "C:\\t\\full\\inner.txt", "C:\\t\\full", "C:\\t\\empty",
-                                                          "C:\\t\\link"}));
+  std::vector<std::string> deleted = {"C:\\t\\file.txt", "C:\\t\\read-only.txt", "C:\\t\\full\\inner.txt",
+                                      "C:\\t\\full", "C:\\t\\empty"};
+  if (hostMakesLinks(previewed.drive.root())) deleted.push_back("C:\\t\\link");
+  EXPECT_EQ(preview.deleted(), deleted);
 }
 
 // Windows takes a path in any case and with either slash.

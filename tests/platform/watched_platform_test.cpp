@@ -56,8 +56,9 @@ TEST_F(WatchedFilesTest, NameEachFileRefusedOrStillThereAndNothingElse) {
   watched.collect();
   watchedStays.collect();
 
+  // In the order met: the file still there keeps the place of its deletion.
   EXPECT_EQ(notErased.items(),
-            (std::vector<std::string>{"C:\\w\\held.txt", "C:\\w\\full\\inner.txt", "C:\\w\\stays.txt"}));
+            (std::vector<std::string>{"C:\\w\\held.txt", "C:\\w\\stays.txt", "C:\\w\\full\\inner.txt"}));
 }
 
 TEST(WatchedRegistry, NamesAValueThatIsThereAndWasNotDeleted) {

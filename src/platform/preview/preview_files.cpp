@@ -54,6 +54,15 @@ DWORD PreviewFiles::heldError(const std::string& path, bool folder) {
   return 0;
 }
 
+bool PreviewFiles::othersUse(const std::string& path) {
+  // Sharing only deletion, the open fails while any other handle (or a mapped
+  // view) reads, writes or runs the file; the clean's own handle shares all.
+  const FileHandle probe = real_.CreateFileA(path, FILE_READ_ATTRIBUTES_, FILE_SHARE_DELETE_, FILE_FLAG_OPEN_REPARSE_POINT_);
+  if (!probe) return real_.GetLastError() == ERROR_SHARING_VIOLATION_;
+  real_.CloseHandle(probe);
+  return false;
+}
+
 void PreviewFiles::recordAttributes(const std::string& path, DWORD attributes) {
   attributes_[pathKey(path)] = attributes;
 }
@@ -145,6 +154,7 @@ BOOL PreviewFiles::SetFileAttributesByHandle(FileHandle file, DWORD attributes) 
 BOOL PreviewFiles::SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) {
   const auto open = open_.find(file);
   if (open == open_.end()) return fail(static_cast<DWORD>(ERROR_INVALID_HANDLE_));
+  bool goes = deleteFile != 0;
   if (deleteFile) {
     const DWORD attributes = GetFileAttributesA(open->second.path);
     if (attributes == INVALID_FILE_ATTRIBUTES_) return FALSE_;
@@ -152,9 +162,13 @@ BOOL PreviewFiles::SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) 
     if (attributes & FILE_ATTRIBUTE_DIRECTORY_) {
       std::vector<DirEntry> entries;
       if (ListFolder(open->second.path, &entries) && !entries.empty()) return fail(ERROR_DIR_NOT_EMPTY_);
+    } else if (othersUse(open->second.path)) {
+      // Mapped, it would refuse the disposition; open elsewhere, it would stay
+      // until the other handle goes. Either way it is still there afterwards.
+      goes = false;
     }
   }
-  open->second.deleteOnClose = deleteFile != 0;
+  open->second.deleteOnClose = goes;
   return TRUE_;
 }
 

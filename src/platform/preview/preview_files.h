@@ -19,6 +19,10 @@
 //   program holds an entry without sharing its deletion is asked of the real
 //   files by opening it for deletion, which changes nothing: opening a file
 //   passes straight through, so such a file is refused at open as it would be.
+//   A file whose data another handle or a mapped view uses (found by opening
+//   it sharing deletion only) takes its delete disposition but stays: the
+//   system would refuse the disposition (a mapped file) or keep the file
+//   until that handle is closed, and in both cases the file is still there.
 // - Handles are the real files' handles, opened and closed there.
 #pragma once
 #include <map>
@@ -61,6 +65,9 @@ class PreviewFiles : public Files {
   DWORD withRecordedAttributes(const std::string& key, DWORD attributes) const;
   // Another program's handle keeps the entry: opening it for deletion fails.
   DWORD heldError(const std::string& path, bool folder);
+  // Another handle or a mapped view uses the file's data: its deletion would
+  // be refused, or would wait for that handle, so the file stays.
+  bool othersUse(const std::string& path);
   void recordAttributes(const std::string& path, DWORD attributes);
   void recordGone(const std::string& path);
   BOOL fail(DWORD error);

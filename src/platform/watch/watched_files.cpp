@@ -55,7 +55,8 @@ BOOL WatchedFiles::CloseHandle(FileHandle file) {
     if (open->second.deleting) {
       const std::string& path = open->second.path;
       const auto cut = path.rfind('\\');
-      if (cut != std::string::npos) closedDeletes_[path.substr(0, cut)].push_back(path.substr(cut + 1));
+      if (cut != std::string::npos)
+        closedDeletes_[path.substr(0, cut)].push_back({path.substr(cut + 1), notErased_.expect(path)});
     }
     forDeletion_.erase(open);
   }
@@ -63,13 +64,12 @@ BOOL WatchedFiles::CloseHandle(FileHandle file) {
 }
 
 void WatchedFiles::collect() {
-  for (const auto& [folder, names] : closedDeletes_) {
+  for (const auto& [folder, closed] : closedDeletes_) {
     std::vector<DirEntry> entries;
-    if (!inner_.ListFolder(folder, &entries)) continue;  // the folder went too
     std::set<std::string> left;
-    for (const DirEntry& entry : entries) left.insert(upperAscii(entry.name));
-    for (const std::string& name : names)
-      if (left.count(upperAscii(name))) refused(folder + "\\" + name);
+    if (inner_.ListFolder(folder, &entries))  // else the folder went too
+      for (const DirEntry& entry : entries) left.insert(upperAscii(entry.name));
+    for (const Closed& file : closed) notErased_.settle(file.slot, left.count(upperAscii(file.name)) != 0);
   }
   closedDeletes_.clear();
 }

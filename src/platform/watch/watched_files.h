@@ -55,7 +55,11 @@ class WatchedFiles : public Files {
   Files& inner_;
   NotErased& notErased_;
   std::map<FileHandle, Open> forDeletion_;                     // handles opened with DELETE access
-  std::map<std::string, std::vector<std::string>> closedDeletes_;  // folder -> names
+  struct Closed {
+    std::string name;
+    std::size_t slot;  // its place among the items not erased
+  };
+  std::map<std::string, std::vector<Closed>> closedDeletes_;  // by folder
 };
 
 }  // namespace tv

@@ -20,7 +20,7 @@ struct WatchedPlatform {
   WatchedPlatform& operator=(const WatchedPlatform&) = delete;
 
   // Every item not erased so far, the files still there once deleted included.
-  const std::vector<std::string>& notErasedItems() {
+  std::vector<std::string> notErasedItems() {
     files.collect();
     return notErased.items();
   }

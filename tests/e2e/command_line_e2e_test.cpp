@@ -1,0 +1,450 @@
+// The real tolvane.exe from the command line, as a child process whose
+// standard output and error are pipes or files: the preview of a seeded
+// profile lists exactly what the clean then erases and changes nothing
+// (registry, folders and cache compared before and after); the clean names
+// what it could not erase; the switches, the usage errors and their exit
+// statuses; the start-up entry never touched.
+#include <windows.h>
+// after windows.h, which they need
+#include <shlobj.h>
+#include <wininet.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/running_program.h"
+#include "tests/e2e/seeded_profile.h"
+
+namespace e2e {
+namespace {
+
+// ---- The program as a child process ----
+
+struct Finished {
+  int status = -1;
+  std::string out, err;  // the bytes it wrote
+};
+
+enum class Redirect { Pipes, Files };
+
+// Reads a pipe to its end.
+void drain(HANDLE pipe, std::string* bytes) {
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes->append(buffer, read);
+}
+
+std::string fileBytes(const std::wstring& path) {
+  std::string bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  drain(file, &bytes);
+  CloseHandle(file);
+  return bytes;
+}
+
+std::wstring scratchPath(const wchar_t* name) {
+  wchar_t folder[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, folder);
+  return std::wstring(folder) + L"\\" + name;
+}
+
+Finished runTolvane(const std::wstring& arguments, Redirect redirect = Redirect::Pipes) {
+  Finished finished;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+  // Files in the profile folder itself, which no option cleans.
+  const std::wstring outFile = scratchPath(L"cli-out.txt"), errFile = scratchPath(L"cli-err.txt");
+  if (redirect == Redirect::Pipes) {
+    if (!CreatePipe(&outRead, &outWrite, &inherit, 0) || !CreatePipe(&errRead, &errWrite, &inherit, 0)) return finished;
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+  } else {
+    outWrite = CreateFileW(outFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    errWrite = CreateFileW(errFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = outWrite;
+  startup.hStdError = errWrite;
+  std::wstring line = L"\"" + pathFromEnvironment("TOLVANE_EXE") + L"\" " + arguments;
+  PROCESS_INFORMATION process{};
+  const BOOL started =
+      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  CloseHandle(outWrite);
+  CloseHandle(errWrite);
+  if (redirect == Redirect::Pipes) {
+    std::thread readOut(drain, outRead, &finished.out), readErr(drain, errRead, &finished.err);
+    if (started) WaitForSingleObject(process.hProcess, 600000);
+    if (started) TerminateProcess(process.hProcess, 99);  // no-op once ended; unblocks the readers otherwise
+    readOut.join();
+    readErr.join();
+    CloseHandle(outRead);
+    CloseHandle(errRead);
+  } else if (started) {
+    WaitForSingleObject(process.hProcess, 600000);
+  }
+  if (!started) return finished;
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  finished.status = static_cast<int>(code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  if (redirect == Redirect::Files) {
+    finished.out = fileBytes(outFile);
+    finished.err = fileBytes(errFile);
+    DeleteFileW(outFile.c_str());
+    DeleteFileW(errFile.c_str());
+  }
+  return finished;
+}
+
+// The program writes to a pipe or a file in the ANSI code page.
+std::wstring fromAnsi(const std::string& bytes) {
+  if (bytes.empty()) return {};
+  const int size = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring text(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
+  return text;
+}
+
+std::string toAnsi(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                       nullptr);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+  return bytes;
+}
+
+// Lines ended by "\r\n"; a last line without one is a fault.
+std::vector<std::wstring> lines(const std::string& bytes) {
+  std::vector<std::wstring> result;
+  const std::wstring text = fromAnsi(bytes);
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
+    result.push_back(text.substr(start, end - start));
+  EXPECT_EQ(start, text.size()) << "a line without its end";
+  return result;
+}
+
+std::vector<std::wstring> itemLines(const std::vector<std::wstring>& all) {
+  std::vector<std::wstring> items;
+  for (const std::wstring& line : all)
+    if (line.rfind(L"-->", 0) == 0) items.push_back(line);
+  return items;
+}
+
+// ---- What a clean could change, listed to compare ----
+
+std::wstring hex(const BYTE* data, DWORD size) {
+  static const wchar_t digits[] = L"0123456789abcdef";
+  std::wstring text;
+  for (DWORD i = 0; i < size; ++i) text += {digits[data[i] >> 4], digits[data[i] & 15]};
+  return text;
+}
+
+// Every key and value below `path` of the current user's hive, with type and data.
+void exportKey(const std::wstring& path, std::vector<std::wstring>* out) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  out->push_back(L"[" + path + L"]");
+  std::vector<BYTE> data(1 << 16);
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[16384];
+    DWORD nameLength = 16384, type = 0, size = static_cast<DWORD>(data.size());
+    const LONG result = RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data.data(), &size);
+    if (result == ERROR_NO_MORE_ITEMS) break;
+    if (result != ERROR_SUCCESS) {
+      out->push_back(L"unreadable value " + std::to_wstring(i));
+      continue;
+    }
+    out->push_back(std::wstring(name, nameLength) + L"=" + std::to_wstring(type) + L":" + hex(data.data(), size));
+  }
+  std::vector<std::wstring> subkeys;
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[256];
+    DWORD nameLength = 256;
+    if (RegEnumKeyExW(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    subkeys.emplace_back(name, nameLength);
+  }
+  RegCloseKey(key);
+  for (const std::wstring& sub : subkeys) exportKey(path.empty() ? sub : path + L"\\" + sub, out);
+}
+
+// Every entry below the folder, links not followed: attributes, size and times.
+void listFolder(const std::wstring& folder, std::vector<std::wstring>* out) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName, path = folder + L"\\" + name;
+    if (name == L"." || name == L"..") continue;
+    // The command's own output files come and go with each run.
+    if (name == L"cli-out.txt" || name == L"cli-err.txt") continue;
+    out->push_back(path + L" " + std::to_wstring(found.dwFileAttributes) + L" " +
+                   std::to_wstring(found.nFileSizeLow) + L" " + std::to_wstring(found.ftLastWriteTime.dwLowDateTime) +
+                   L"." + std::to_wstring(found.ftLastWriteTime.dwHighDateTime) + L" " +
+                   std::to_wstring(found.ftCreationTime.dwLowDateTime));
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      listFolder(path, out);
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+
+// Every cache entry: URL, type, size, local file and times.
+void listCache(std::vector<std::wstring>* out) {
+  std::vector<BYTE> buffer(1 << 16);
+  DWORD size = static_cast<DWORD>(buffer.size());
+  auto* entry = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOW*>(buffer.data());
+  HANDLE find = FindFirstUrlCacheEntryW(nullptr, entry, &size);
+  if (find == nullptr) return;
+  do {
+    out->push_back(std::wstring(entry->lpszSourceUrlName) + L" " + std::to_wstring(entry->CacheEntryType) + L" " +
+                   std::to_wstring(entry->dwSizeLow) + L" " +
+                   (entry->lpszLocalFileName ? entry->lpszLocalFileName : L"-") + L" " +
+                   std::to_wstring(entry->LastModifiedTime.dwLowDateTime) + L" " +
+                   std::to_wstring(entry->dwHitRate));
+    size = static_cast<DWORD>(buffer.size());
+  } while (FindNextUrlCacheEntryW(find, entry, &size));
+  FindCloseUrlCache(find);
+}
+
+struct State {
+  std::vector<std::wstring> registry, folders, cache;
+};
+
+State currentState() {
+  State state;
+  exportKey(L"", &state.registry);
+  wchar_t profile[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, profile);
+  listFolder(profile, &state.folders);
+  listCache(&state.cache);
+  return state;
+}
+
+// The first difference, for the failure message.
+std::wstring firstDifference(const std::vector<std::wstring>& before, const std::vector<std::wstring>& after) {
+  const auto [b, a] = std::mismatch(before.begin(), before.end(), after.begin(), after.end());
+  return L"before: " + (b == before.end() ? L"(end)" : *b) + L"\n after: " + (a == after.end() ? L"(end)" : *a);
+}
+
+void expectSameState(const State& before, const State& after) {
+  EXPECT_TRUE(before.registry == after.registry) << firstDifference(before.registry, after.registry);
+  EXPECT_TRUE(before.folders == after.folders) << firstDifference(before.folders, after.folders);
+  EXPECT_TRUE(before.cache == after.cache) << firstDifference(before.cache, after.cache);
+}
+
+// ---- The tests ----
+
+TEST(CommandLineE2E, PreviewOfASeededProfileListsWhatTheCleanErasesAndChangesNothing) {
+  SeededProfile profile;
+  ASSERT_TRUE(profile.seeded()) << "the seeder failed";
+  std::vector<std::wstring> traceLines, held;
+  for (const seed::ManifestEntry& e : profile.manifest()) {
+    ASSERT_TRUE(present(e)) << e.where;
+    if (e.role == L"trace" && !e.line.empty()) traceLines.push_back(e.line);
+    if (e.role == L"held") held.push_back(e.where);
+  }
+  ASSERT_FALSE(held.empty()) << "the profile has a file to hold";
+  std::sort(traceLines.begin(), traceLines.end());
+  profile.holdFiles();
+
+  const State before = currentState();
+  const Finished preview = runTolvane(L"/preview");
+  expectSameState(before, currentState());
+
+  const Finished clean = runTolvane(L"/clean");
+  const std::vector<std::wstring> previewLines = lines(preview.out), cleanLines = lines(clean.out);
+  EXPECT_EQ(previewLines, cleanLines);
+  ASSERT_FALSE(cleanLines.empty());
+  EXPECT_EQ(cleanLines.front(), L"->Deleting History");
+  EXPECT_EQ(cleanLines.back(), L"->Completed<-");
+  std::vector<std::wstring> items = itemLines(cleanLines);
+  std::sort(items.begin(), items.end());
+  EXPECT_EQ(items, traceLines) << "one line for each trace the manifest names";
+
+  // What the clean names as not erased, the preview named first, in the same
+  // order: the held file, and whatever else the system refused (under Wine,
+  // the cache's index files, mapped by the program's own Internet layer).
+  // Each is still there, has no line, and is no seeded trace: every trace went.
+  const std::vector<std::wstring> cleanErrors = lines(clean.err), previewErrors = lines(preview.err);
+  std::vector<std::wstring> named;
+  for (const std::wstring& line : cleanErrors) {
+    ASSERT_EQ(line.rfind(L"Not erased: ", 0), 0u) << line;
+    named.push_back(line.substr(12));
+  }
+  std::vector<std::wstring> wouldNotBe;
+  for (const std::wstring& item : named) wouldNotBe.push_back(L"Would not be erased: " + item);
+  EXPECT_EQ(previewErrors, wouldNotBe);
+  for (const std::wstring& path : held) EXPECT_NE(std::find(named.begin(), named.end(), path), named.end()) << path;
+  for (const std::wstring& item : named) {
+    EXPECT_NE(GetFileAttributesW(item.c_str()), INVALID_FILE_ATTRIBUTES) << item;
+    EXPECT_EQ(std::find(cleanLines.begin(), cleanLines.end(), L"-->" + item), cleanLines.end()) << item;
+  }
+  EXPECT_EQ(clean.status, 1);
+  EXPECT_EQ(preview.status, 1);
+  for (const seed::ManifestEntry& e : profile.manifest())
+    EXPECT_EQ(present(e), e.role != L"trace") << e.role << L" " << e.kind << L" " << e.where;
+
+  // Afterwards a preview lists no item: all that is left is what the clean
+  // named, refused in both modes, and named again.
+  const State cleaned = currentState();
+  const Finished again = runTolvane(L"/preview");
+  EXPECT_EQ(itemLines(lines(again.out)), std::vector<std::wstring>{});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(lines(again.err), wouldNotBe);
+  expectSameState(cleaned, currentState());
+  profile.releaseFiles();
+}
+
+std::wstring tempFolder() {
+  wchar_t path[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, path);
+  std::wstring folder = path;
+  if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+  return folder;
+}
+
+void makeFile(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+}
+
+TEST(CommandLineE2E, AFileHeldOpenGivesStatusOneAndItsNameOnStandardError) {
+  const std::wstring temp = tempFolder(), heldPath = temp + L"\\cli-held.tmp", freePath = temp + L"\\cli-free.tmp";
+  makeFile(heldPath);
+  makeFile(freePath);
+  HANDLE holder = CreateFileW(heldPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+  const Finished clean = runTolvane(L"/clean /temp");
+  EXPECT_EQ(clean.status, 1);
+  EXPECT_EQ(lines(clean.err), std::vector<std::wstring>{L"Not erased: " + heldPath});
+  const std::vector<std::wstring> out = lines(clean.out);
+  EXPECT_NE(std::find(out.begin(), out.end(), L"-->" + freePath), out.end());
+  EXPECT_EQ(std::find(out.begin(), out.end(), L"-->" + heldPath), out.end());
+  EXPECT_EQ(GetFileAttributesW(freePath.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW(heldPath.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  CloseHandle(holder);
+  const Finished after = runTolvane(L"/clean /temp");
+  EXPECT_EQ(after.status, 0);
+  EXPECT_EQ(after.err, "");
+  EXPECT_EQ(GetFileAttributesW(heldPath.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+constexpr wchar_t kTypedKey[] = L"Software\\Microsoft\\Internet Explorer\\TypedURLs";
+
+// Only the given typed addresses under the key.
+void setTypedAddresses(const std::vector<std::wstring>& addresses) {
+  RegDeleteTreeW(HKEY_CURRENT_USER, kTypedKey);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kTypedKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  int index = 1;
+  for (const std::wstring& address : addresses) {
+    const std::wstring name = L"url" + std::to_wstring(index++);
+    RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(address.c_str()),
+                   static_cast<DWORD>((address.size() + 1) * sizeof(wchar_t)));
+  }
+  RegCloseKey(key);
+}
+
+bool typedAddressThere(const wchar_t* name) {
+  return RegGetValueW(HKEY_CURRENT_USER, kTypedKey, name, RRF_RT_ANY, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+// Only the typed addresses go; in a file, the lines are the ANSI code page's
+// bytes, a letter beyond ASCII included; the start-up entry stays as it was,
+// there or not.
+TEST(CommandLineE2E, ACleanOfOneOptionWritesItsLinesToAFileAndLeavesTheStartupEntry) {
+  const std::wstring address = L"http://caf\u00e9.example/";
+  ASSERT_EQ(fromAnsi(toAnsi(address)), address) << "the code page holds the letter";
+  const std::wstring canary = tempFolder() + L"\\cli-canary.tmp";
+  makeFile(canary);
+  for (const bool entry : {true, false}) {
+    SCOPED_TRACE(entry ? "with a start-up entry" : "without one");
+    if (entry)
+      setStartupEntry(L"\"C:\\elsewhere\\tolvane.exe\"");
+    else
+      removeStartupEntry();
+    setTypedAddresses({address});
+
+    const Finished clean = runTolvane(L"/clean /typed", Redirect::Files);
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.out, toAnsi(L"->Deleting Typed urls\r\n-->" + address + L"\r\n->Completed<-\r\n"));
+    EXPECT_EQ(clean.err, "");
+    EXPECT_FALSE(typedAddressThere(L"url1"));
+    EXPECT_NE(GetFileAttributesW(canary.c_str()), INVALID_FILE_ATTRIBUTES);
+    std::wstring data;
+    EXPECT_EQ(startupEntry(&data), entry);
+    if (entry) {
+      EXPECT_EQ(data, L"\"C:\\elsewhere\\tolvane.exe\"");
+    }
+  }
+  removeStartupEntry();
+  DeleteFileW(canary.c_str());
+}
+
+// A table of command lines and what each does, on the real program.
+TEST(CommandLineE2E, SwitchesAndUsageErrorsGiveTheirStatusAndOutput) {
+  setTypedAddresses({L"http://one.example/", L"http://two.example/"});
+  const struct {
+    const wchar_t* arguments;
+    int status;
+    std::vector<std::wstring> out;  // the whole output; for the usage, its first line
+    const wchar_t* err;             // the first line of standard error, or nothing
+  } cases[] = {
+      {L"/?", 0, {L"Tolvane erases the traces a user leaves behind."}, nullptr},
+      {L"-HELP", 0, {L"Tolvane erases the traces a user leaves behind."}, nullptr},
+      {L"/bogus", 2, {}, L"unknown switch: /bogus"},
+      {L"/clean /bogus", 2, {}, L"unknown switch: /bogus"},
+      {L"/preview /clean", 2, {}, L"/preview and /clean exclude each other"},
+      {L"/browser", 2, {}, L"a selection needs /preview or /clean"},
+      {L"clean", 2, {}, L"not a switch: \"clean\""},
+      {L"-PREVIEW -Typed",
+       0,
+       {L"->Deleting Typed urls", L"-->http://one.example/", L"-->http://two.example/", L"->Completed<-"},
+       nullptr},
+      {L"/Preview /RUN /typed",
+       0,
+       {L"->Deleting Typed urls", L"-->http://one.example/", L"-->http://two.example/",
+        L"->Deleting Typed Commands In Run", L"->Completed<-"},
+       nullptr},
+  };
+  // Nothing in the Run list, so that its section is empty.
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RunMRU");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::string(c.arguments, c.arguments + wcslen(c.arguments)));
+    const Finished finished = runTolvane(c.arguments);
+    EXPECT_EQ(finished.status, c.status);
+    std::vector<std::wstring> out = lines(finished.out);
+    if (c.status == 0 && c.out.size() == 1) out.resize(std::min<std::size_t>(out.size(), 1));
+    EXPECT_EQ(out, c.out);
+    const std::vector<std::wstring> err = lines(finished.err);
+    if (c.err == nullptr) {
+      EXPECT_EQ(err, std::vector<std::wstring>{});
+    } else {
+      ASSERT_GE(err.size(), 2u);
+      EXPECT_EQ(err[0], c.err);
+      EXPECT_EQ(err[1], L"Tolvane erases the traces a user leaves behind.") << "the usage follows";
+    }
+  }
+  // The previews changed nothing.
+  EXPECT_TRUE(typedAddressThere(L"url1"));
+  EXPECT_TRUE(typedAddressThere(L"url2"));
+  RegDeleteTreeW(HKEY_CURRENT_USER, kTypedKey);
+}
+
+}  // namespace
+}  // namespace e2e
