@@ -33,7 +33,10 @@ inline std::vector<std::string> hostTree(const std::filesystem::path& hostRoot, 
       if (fs::is_regular_file(status)) line << " size=" << fs::file_size(it->path(), error);
     }
     std::string windows = windowsRoot;
-    for (const fs::path& part : relative) windows += "\\" + part.string();
+    for (const fs::path& part : relative) {
+      windows += '\\';
+      windows += part.string();
+    }
     line << " attributes=" << files.GetFileAttributesA(windows);
     lines.push_back(line.str());
   }

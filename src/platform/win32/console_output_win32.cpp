@@ -20,10 +20,17 @@ UINT ConsoleOutput::codePageFor(HANDLE handle) {
 std::string ConsoleOutput::encode(const std::wstring& text, UINT codePage) {
   if (text.empty()) return {};
   const int length = static_cast<int>(text.size());
-  const int size = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  // No look-alikes: a character the code page lacks is "?". Some code pages
+  // (UTF-8 among them) take no flags at all.
+  DWORD flags = WC_NO_BEST_FIT_CHARS;
+  int size = WideCharToMultiByte(codePage, flags, text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (size <= 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+    flags = 0;
+    size = WideCharToMultiByte(codePage, flags, text.data(), length, nullptr, 0, nullptr, nullptr);
+  }
   if (size <= 0) return {};
   std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(codePage, 0, text.data(), length, bytes.data(), size, nullptr, nullptr);
+  WideCharToMultiByte(codePage, flags, text.data(), length, bytes.data(), size, nullptr, nullptr);
   return bytes;
 }
 
