@@ -55,9 +55,12 @@ DWORD PreviewFiles::heldError(const std::string& path, bool folder) {
 }
 
 bool PreviewFiles::othersUse(const std::string& path) {
-  // Sharing only deletion, the open fails while any other handle (or a mapped
-  // view) reads, writes or runs the file; the clean's own handle shares all.
-  const FileHandle probe = real_.CreateFileA(path, FILE_READ_ATTRIBUTES_, FILE_SHARE_DELETE_, FILE_FLAG_OPEN_REPARSE_POINT_);
+  // Asking for deletion and sharing only deletion, the open fails while any
+  // other handle (or a mapped view) reads, writes or runs the file; the
+  // clean's own handle shares all. (Without an access right to the data or
+  // deletion, the system would not compare the sharing at all.)
+  const FileHandle probe = real_.CreateFileA(path, DELETE_ | FILE_READ_ATTRIBUTES_, FILE_SHARE_DELETE_,
+                                             FILE_FLAG_OPEN_REPARSE_POINT_);
   if (!probe) return real_.GetLastError() == ERROR_SHARING_VIOLATION_;
   real_.CloseHandle(probe);
   return false;

@@ -1,0 +1,131 @@
+// The preview's files on the real backend: two copies of one folder, one
+// emptied for real the way the folder cleaner empties it, one through the
+// preview; afterwards both answer alike (what is listed, what opens), and the
+// previewed copy is exactly as it was. Among the files: one held without
+// sharing deletion, one another handle reads, one mapped into memory.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/preview/preview_files.h"
+#include "platform/win32/files_win32.h"
+#include "tests/win32/scratch_folder.h"
+
+namespace tv {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ_ | FILE_SHARE_WRITE_ | FILE_SHARE_DELETE_;
+constexpr DWORD kOpenAsItIs = FILE_FLAG_OPEN_REPARSE_POINT_ | FILE_FLAG_BACKUP_SEMANTICS_;
+constexpr DWORD kFileAccess = DELETE_ | FILE_READ_ATTRIBUTES_ | FILE_WRITE_ATTRIBUTES_;
+
+const char* const kFiles[] = {"plain.txt", "read-only.txt", "held.txt", "read.txt", "mapped.txt", "full\\inner.txt"};
+
+// One copy, with the other programs' handles on it.
+struct Copy {
+  ScratchFolder folder;
+  HANDLE reader = INVALID_HANDLE_VALUE, mapping = nullptr;
+  void* view = nullptr;
+
+  Copy() {
+    folder.makeFolder("full");
+    folder.makeFolder("empty");
+    for (const char* name : kFiles) folder.makeFile(name);
+    EXPECT_TRUE(SetFileAttributesA((folder / "read-only.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    folder.hold("held.txt");
+    // Read by another handle that shares deletion: a delete waits for it.
+    reader = CreateFileA((folder / "read.txt").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    // Mapped, its own handle closed: the system refuses to delete it.
+    HANDLE file = CreateFileA((folder / "mapped.txt").c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE);
+    mapping = CreateFileMappingA(file, nullptr, PAGE_READWRITE, 0, 0, nullptr);
+    CloseHandle(file);
+    EXPECT_NE(mapping, nullptr);
+    view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0);
+    EXPECT_NE(view, nullptr);
+  }
+  ~Copy() {
+    if (view) UnmapViewOfFile(view);
+    if (mapping) CloseHandle(mapping);
+    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+  }
+
+  // Every entry with its attributes, size and last write time.
+  std::vector<std::string> state() const {
+    std::vector<std::string> lines;
+    for (const char* sub : {"", "\\full", "\\empty"}) {
+      WIN32_FIND_DATAA found;
+      HANDLE find = FindFirstFileA((folder.path() + sub + "\\*").c_str(), &found);
+      if (find == INVALID_HANDLE_VALUE) {
+        lines.push_back(std::string(sub) + " missing");
+        continue;
+      }
+      do {
+        lines.push_back(std::string(sub) + "\\" + found.cFileName + " " + std::to_string(found.dwFileAttributes) + " " +
+                        std::to_string(found.nFileSizeLow) + " " + std::to_string(found.ftLastWriteTime.dwLowDateTime));
+      } while (FindNextFileA(find, &found));
+      FindClose(find);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
+};
+
+// The folder cleaner's way: open as it is, archive, delete disposition, close.
+void deleteThroughHandle(Files& files, const std::string& path) {
+  ScopedFileHandle file(files, files.CreateFileA(path, kFileAccess, kShareAll, kOpenAsItIs));
+  if (!file) return;
+  files.SetFileAttributesByHandle(file.get(), FILE_ATTRIBUTE_ARCHIVE_);
+  files.SetFileDispositionByHandle(file.get(), 1);
+}
+
+// What the cleaner sees afterwards: each folder's entries with their attributes.
+std::string seen(Files& files, const std::string& folder) {
+  std::string text;
+  for (const char* sub : {"", "\\full", "\\empty"}) {
+    std::vector<DirEntry> entries;
+    if (!files.ListFolder(folder + sub, &entries)) {
+      text += std::string(sub) + ": not listed " + std::to_string(files.GetLastError()) + "; ";
+      continue;
+    }
+    std::vector<std::string> names;
+    for (const DirEntry& e : entries) names.push_back(e.name + "=" + std::to_string(e.attributes));
+    std::sort(names.begin(), names.end());
+    text += std::string(sub) + ":";
+    for (const std::string& name : names) text += " " + name;
+    text += "; ";
+  }
+  return text;
+}
+
+TEST(PreviewFilesOnWin32, APreviewedFolderAnswersAsTheEmptiedOneAndStaysAsItWas) {
+  Copy previewed, cleaned;
+  Win32Files real;
+  PreviewFiles preview(real);
+  const std::vector<std::string> before = previewed.state();
+
+  for (auto* files : {static_cast<Files*>(&preview), static_cast<Files*>(&real)}) {
+    const std::string folder = files == &preview ? previewed.folder.path() : cleaned.folder.path();
+    for (const char* name : kFiles) deleteThroughHandle(*files, folder + "\\" + name);
+    files->RemoveDirectoryA(folder + "\\full");
+    files->RemoveDirectoryA(folder + "\\empty");
+  }
+  const std::string previewSees = seen(preview, previewed.folder.path()), cleanSees = seen(real, cleaned.folder.path());
+  EXPECT_EQ(previewSees, cleanSees);
+  // What stays: held, read by another program, mapped; the rest went.
+  for (const char* kept : {" held.txt=", " read.txt=", " mapped.txt="})
+    EXPECT_NE(cleanSees.find(kept), std::string::npos) << kept << " in " << cleanSees;
+  for (const char* gone : {" plain.txt=", " read-only.txt=", "full", "empty"})
+    EXPECT_EQ(cleanSees.find(std::string(gone) + (gone[0] == ' ' ? "" : "=")), std::string::npos) << gone;
+  EXPECT_EQ(previewed.state(), before);
+  EXPECT_NE(cleaned.state(), before);
+}
+
+}  // namespace
+}  // namespace tv
