@@ -21,9 +21,8 @@
 //   passes straight through, so such a file is refused at open as it would be.
 //   A file whose data another handle or a mapped view uses (found by opening
 //   it for deletion, sharing deletion only) takes its delete disposition but
-//   stays: the
-//   system would refuse the disposition (a mapped file) or keep the file
-//   until that handle is closed, and in both cases the file is still there.
+//   stays: the system would refuse the disposition (a mapped file) or keep
+//   the file until that handle is closed; either way it is still there.
 // - Handles are the real files' handles, opened and closed there.
 #pragma once
 #include <map>
