@@ -42,9 +42,10 @@ std::wstring MemoryBlock::ExtractString(std::uintptr_t hStartPointer, LONG lMax)
   const auto* zero = static_cast<const char*>(std::memchr(start, 0, static_cast<std::size_t>(lMax)));
   if (zero == nullptr) return {};  // no end within the bound: no text
   const auto length = static_cast<std::size_t>(zero - start);
-  // The text with its zero, copied into a buffer of lMax bytes and read back
-  // as far as the zero: in any code page exactly the text.
-  std::string buffer(static_cast<std::size_t>(lMax), ' ');
+  // The text with its zero, copied into a buffer of its own length and read
+  // back as far as the zero: in any code page exactly the text. (The buffer
+  // follows the text, not lMax: a bound near 2^31 would cost 2 GB.)
+  std::string buffer(length + 1, ' ');
   kernel_.RtlMoveMemory(buffer.data(), start, length + 1);
   buffer.resize(length);
   return text_.FromAnsi(buffer);

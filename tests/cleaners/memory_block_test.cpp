@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/standin/kernel_standin.h"
+#include "tests/cleaners/largest_allocation.h"
 #include "tests/cleaners/memory_block_cases.h"
 
 namespace tv {
@@ -52,6 +55,33 @@ TEST(MemoryBlock, AFailedCommitLeavesNoBlockAndAFailedLockAUsableOne) {
   ASSERT_EQ(kernel.calls().size(), 3u);
   EXPECT_FALSE(kernel.calls()[0].succeeded) << "unlocking a block never locked fails, and is ignored";
   EXPECT_EQ(kernel.regionCount(), 0);
+}
+
+// A bound near 2^31 over a short text: the text, read with a buffer as long
+// as the text, not as the bound (which once took 2 GB for an empty text).
+TEST(MemoryBlock, ExtractStringTakesMemoryForTheTextNotForTheBound) {
+  StandinKernel kernel;
+  Latin1Text text;
+  MemoryBlock block(kernel, text);
+  const struct {
+    const char* what;
+    std::string text;
+    LONG lMax;
+  } cases[] = {
+      {"a zeroed block of 64 bytes read at its start", "", std::numeric_limits<LONG>::max() - 1},
+      {"three letters", "abc", std::numeric_limits<LONG>::max()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    block.Allocate(64);
+    block.WriteTo(reinterpret_cast<std::uintptr_t>(c.text.c_str()), static_cast<LONG>(c.text.size() + 1));
+    std::wstring got;
+    const auto largest = largestAllocationDuring([&] { got = block.ExtractString(block.Handle(), c.lMax); });
+    EXPECT_EQ(got, std::wstring(c.text.begin(), c.text.end()));
+    if (largest) {
+      EXPECT_LT(*largest, 4096u);
+    }
+  }
 }
 
 }  // namespace
