@@ -33,6 +33,16 @@ bool isFullPath(const std::wstring& path) {
   return drive || share;
 }
 
+// A name a listing gave names one entry of its folder only when it is not
+// empty and holds no separator: a host may list names such as "\" or "a\b",
+// which in a path would name the folder itself or an entry of another folder.
+bool isPlainName(const std::wstring& name) { return !name.empty() && name.find_first_of(L"\\/") == std::wstring::npos; }
+
+struct SubFolder {
+  std::wstring path, name;
+  DWORD attributes;  // as listed
+};
+
 class FolderWalk {
  public:
   explicit FolderWalk(CleanerContext& context)
@@ -45,8 +55,8 @@ class FolderWalk {
     show(folder);
     deleteFiles(final);
     std::vector<std::wstring> emptied;
-    for (const auto& [path, attributes] : subFolders())
-      if (emptySubFolder(path, attributes, final)) emptied.push_back(path);
+    for (const SubFolder& sub : subFolders())
+      if (emptySubFolder(sub, final)) emptied.push_back(sub.path);
     // Removed only once all are emptied; one that keeps something stays.
     for (const std::wstring& path : emptied) files_.RemoveDirectoryA(text_.ToAnsi(path));
   }
@@ -82,6 +92,7 @@ class FolderWalk {
   // True when the file was opened as itself and its deletion set.
   bool deleteFile(const std::wstring& path, const std::wstring& name, DWORD attributes,
                   const std::string& folderFinal) {
+    if (!isPlainName(name)) return false;
     const std::string ansi = text_.ToAnsi(path);
     // A name the code page cannot hold would reach another file, or none.
     if (text_.FromAnsi(ansi) != path) return false;
@@ -95,25 +106,29 @@ class FolderWalk {
     return files_.SetFileDispositionByHandle(file.get(), 1) != 0;
   }
 
-  std::vector<std::pair<std::wstring, DWORD>> subFolders() const {
+  std::vector<SubFolder> subFolders() const {
     const tk::DirListBox& list = context_.Dir1;
-    std::vector<std::pair<std::wstring, DWORD>> folders;
+    // Each line is the list's path, a backslash (none after a drive root) and the name.
+    const std::size_t nameAt = list.path().size() + (list.path().ends_with(L'\\') ? 0 : 1);
+    std::vector<SubFolder> folders;
     folders.reserve(static_cast<std::size_t>(list.listCount()));
-    for (int i = 0, count = list.listCount(); i < count; ++i) folders.emplace_back(list.item(i), list.attributes(i));
+    for (int i = 0, count = list.listCount(); i < count; ++i)
+      folders.push_back({list.item(i), list.item(i).substr(nameAt), list.attributes(i)});
     return folders;
   }
 
   // True when the sub-folder was walked and may be removed.
-  bool emptySubFolder(const std::wstring& path, DWORD attributes, const std::string& parentFinal) {
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT_) return false;  // a link: neither followed nor removed
+  bool emptySubFolder(const SubFolder& sub, const std::string& parentFinal) {
+    if (sub.attributes & FILE_ATTRIBUTE_REPARSE_POINT_) return false;  // a link: neither followed nor removed
+    if (!isPlainName(sub.name)) return false;
+    const std::wstring& path = sub.path;
     const std::string ansi = text_.ToAnsi(path);
     if (text_.FromAnsi(ansi) != path) return false;
     ScopedFileHandle folder(files_, files_.CreateFileA(ansi, kFolderAccess, kShareAll, kOpenAsItIs));
     if (!folder) return false;
     // Still the folder that was listed, not a link put in its place since.
     const std::optional<std::string> final = finalPathOf(files_, folder.get());
-    const std::wstring name = path.substr(path.rfind(L'\\') + 1);
-    if (!final || !samePath(*final, parentFinal + "\\" + text_.ToAnsi(name))) return false;
+    if (!final || !samePath(*final, parentFinal + "\\" + text_.ToAnsi(sub.name))) return false;
     const DWORD now = files_.GetFileAttributesA(ansi);
     if (now == INVALID_FILE_ATTRIBUTES_ || (now & FILE_ATTRIBUTE_REPARSE_POINT_)) return false;
     empty(path + L"\\", folder.get(), *final);

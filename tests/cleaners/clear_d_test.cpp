@@ -152,5 +152,33 @@ TEST(ClearD, ASubFolderRemovedByAnotherProgramDuringTheWalkIsPassedOver) {
   EXPECT_EQ(files.openHandleCount(), 0);
 }
 
+// Names a POSIX host lists and Windows cannot hold: each holds a separator, so
+// in a path it names something else. A folder named "\" was taken for the
+// folder itself and walked into again without end; a file named "a\b" was
+// taken for "b" in the folder "a", which then went unreported. Both are passed over.
+TEST(ClearD, ListedNamesHoldingASeparatorArePassedOver) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows host holds no such names";
+#endif
+  ScratchDrive drive;
+  StandinText text;
+  StandinFiles files(text);
+  StandinRegistry registry;
+  files.mapDrive('C', drive.root());
+  const fs::path clean = drive.root() / "clean";
+  fs::create_directories(clean / "\\");
+  fs::create_directories(clean / "a");
+  makeHostFile(clean / "\\" / "kept.txt");
+  makeHostFile(clean / "a" / "b");
+  makeHostFile(clean / "a\\b");
+  CleanerHarness harness(registry, text, false, {.files = &files});
+  ClearD(harness.context, L"C:\\clean");
+  EXPECT_EQ(harness.lines(), std::vector<std::wstring>{L"-->C:\\clean\\a\\b"});
+  EXPECT_TRUE(fs::exists(clean / "\\" / "kept.txt"));
+  EXPECT_TRUE(fs::exists(clean / "a\\b"));
+  EXPECT_FALSE(fs::exists(clean / "a"));
+  EXPECT_EQ(files.openHandleCount(), 0);
+}
+
 }  // namespace
 }  // namespace tv
