@@ -13,9 +13,9 @@ namespace {
 // The head copied out of each entry: the structure and the four bytes after it.
 constexpr LONG kEntryHeadSize = kCacheEntryInfoSize + 4;
 
-// A first entry that changes between its size query and its fetch is asked
-// for again, a few times at most.
-constexpr int kFirstFetchTries = 3;
+// An entry whose fetch brings nothing (it changed between its size query and
+// its fetch, or the cache cannot read it) is asked for again, a few times at most.
+constexpr int kFetchTries = 3;
 
 bool isCookie(const std::wstring& url) { return url.starts_with(L"Cookie"); }
 
@@ -43,10 +43,10 @@ void LoadCacheLists(CleanerContext& context) {
   MemoryBlock block(context.platform.kernel, context.platform.text);
 
   // Each entry: a size query, a block of that size, the fetch into it. The
-  // listing ends when a size query reports no entry, or when no block can be
-  // had for one (the same entry is not tried again).
+  // listing ends when a size query reports no entry, when no block can be had
+  // for one (the same entry is not tried again), or when fetches keep failing.
   ScopedUrlCacheFind find(cache);
-  for (int tries = 0; tries < kFirstFetchTries && !find; ++tries) {
+  for (int tries = 0; tries < kFetchTries && !find; ++tries) {
     DWORD size = 0;
     ScopedUrlCacheFind query(cache, cache.FindFirstUrlCacheEntryA(nullptr, nullptr, &size));
     query.close();  // a size query opens no enumeration; should one come back, it goes
@@ -61,15 +61,19 @@ void LoadCacheLists(CleanerContext& context) {
     if (!find && cache.GetLastError() != ERROR_INSUFFICIENT_BUFFER_) return;
   }
 
-  while (find) {
+  // A failed fetch leaves the enumeration at its entry; fetches that keep
+  // failing in a row (an entry that changes at every try, one the cache can
+  // size but not read) end the listing instead of asking for ever.
+  for (int failures = 0; find && failures < kFetchTries;) {
     DWORD size = 0;
     cache.FindNextUrlCacheEntryA(find.get(), nullptr, &size);
     if (static_cast<LONG>(size) <= 0) break;
     block.Allocate(static_cast<LONG>(size));
     if (block.Handle() == 0) break;
     const auto received = static_cast<LONG>(size);
-    cache.FindNextUrlCacheEntryA(find.get(), bufferOf(block), &size);
+    const BOOL fetched = cache.FindNextUrlCacheEntryA(find.get(), bufferOf(block), &size);
     fileEntry(context, block, received);
+    failures = fetched ? 0 : failures + 1;
   }
 }
 

@@ -141,6 +141,36 @@ TEST_F(CacheListsTest, ASizeQueryWithoutASizeEndsTheListingAndAFailedFetchIsTrie
   EXPECT_EQ(fresh.List2.items(), wide({"a:1", "b:2", "c:3"})) << "no entry twice, none from a stale block";
 }
 
+TEST_F(CacheListsTest, FetchesThatKeepFailingEndTheListingAfterThreeTries) {
+  // The listing asked for ever when the entry after the first one changed at
+  // every try, or could be sized but not read. Here each stops after 1000
+  // tries, so the listing ends either way; it must end after three.
+  const struct {
+    const char* what;
+    // What happens after b's size is reported for the n-th time.
+    void (*afterSizeOfB)(StandinUrlCache&, int n);
+  } cases[] = {
+      {"b grows between each size query and its fetch",
+       [](StandinUrlCache& c, int n) { c.add({"b:2", NORMAL_CACHE_ENTRY_, std::string(16 * n, 'g'), {}, {}}); }},
+      {"the cache sizes b but cannot read it",
+       [](StandinUrlCache& c, int) { c.failNext(CacheOp::FindNext, ERROR_FILE_NOT_FOUND_); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CleanerHarness fresh(registry, text);
+    for (const char* url : {"a:1", "b:2", "c:3"}) fresh.standinCache.add(url);
+    int reportsOfB = 0;
+    fresh.standinCache.afterSizeReported = [&](const std::string& url) {
+      if (url == "b:2" && ++reportsOfB < 1000) c.afterSizeOfB(fresh.standinCache, reportsOfB);
+    };
+    LoadCacheLists(fresh.context);
+    EXPECT_EQ(fresh.List2.items(), wide({"a:1"}));
+    EXPECT_EQ(fresh.standinCache.callCount(CacheOp::FindNext), 6) << "three tries of b, a size query and a fetch each";
+    EXPECT_EQ(fresh.standinCache.openFindCount(), 0);
+    EXPECT_EQ(fresh.standinKernel.regionCount(), 0);
+  }
+}
+
 // A cache that hands out entries a test writes itself: odd records a real
 // cache could give after a failure.
 class ScriptedCache : public UrlCache {

@@ -7,15 +7,16 @@
 // number of events (0 to 15), each event (see readEvent). An event happens at
 // one moment the cache reports an entry's size without writing it (the n-th
 // such report): the entry goes or changes, others come or go, the next call
-// or allocation fails, the next reported size is another, or the next record
-// written is reshaped.
+// or allocation fails, the next reported size is another, the next record
+// written is reshaped; or, from then on, the entry grows at every report or
+// every fetch fails.
 //
 // What must hold: every line filed is the text the record of a fetch names
 // (its URL pointer inside the block received, the text ending inside it),
 // fetch by fetch, in order; a URL that starts with "Cookie" goes to List3,
 // any other to List2; a record left as the cache wrote it gives a URL the
-// cache held. The status list is emptied, every enumeration is closed and
-// every block given back.
+// cache held. The listing ends, the status list is emptied, every enumeration
+// is closed and every block given back.
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -98,26 +99,37 @@ class ShapedUrlCache : public UrlCache {
 
   UrlCacheFind FindFirstUrlCacheEntryA(const char* pattern, void* buffer, DWORD* size) override {
     const DWORD room = size ? *size : 0;
+    if (refuseFetch(buffer, room)) return {};
     const UrlCacheFind find = cache_.FindFirstUrlCacheEntryA(pattern, buffer, size);
     after(!find, buffer, room, size);
     return find;
   }
   BOOL FindNextUrlCacheEntryA(UrlCacheFind find, void* buffer, DWORD* size) override {
     const DWORD room = size ? *size : 0;
+    if (refuseFetch(buffer, room)) return FALSE_;
     const BOOL found = cache_.FindNextUrlCacheEntryA(find, buffer, size);
     after(!found, buffer, room, size);
     return found;
   }
   BOOL FindCloseUrlCache(UrlCacheFind find) override { return cache_.FindCloseUrlCache(find); }
   BOOL DeleteUrlCacheEntryA(const std::string& url) override { return cache_.DeleteUrlCacheEntryA(url); }
-  DWORD GetLastError() override { return cache_.GetLastError(); }
+  DWORD GetLastError() override { return refused_ ? ERROR_FILE_NOT_FOUND_ : cache_.GetLastError(); }
 
   // How the next size reported is changed (see otherSize).
   std::optional<std::uint64_t> nextSizeChange;
   std::optional<RecordShape> nextShape;
+  // From now on every fetch fails (the size queries still answer): an entry
+  // the cache can size but no longer read.
+  bool fetchesFail = false;
   std::vector<Fetch> fetches;
 
  private:
+  bool refuseFetch(void* buffer, DWORD room) {
+    refused_ = buffer != nullptr && fetchesFail;
+    if (refused_) fetches.push_back({namedText(static_cast<std::uint8_t*>(buffer), room), false});
+    return refused_;
+  }
+
   void after(bool failed, void* buffer, DWORD room, DWORD* size) {
     if (failed && size && cache_.GetLastError() == ERROR_INSUFFICIENT_BUFFER_ && nextSizeChange) {
       *size = otherSize(*size, *nextSizeChange);
@@ -169,6 +181,7 @@ class ShapedUrlCache : public UrlCache {
   }
 
   StandinUrlCache& cache_;
+  bool refused_ = false;
 };
 
 StandinUrlCache::Entry readEntry(fuzz::FuzzInput& in) {
@@ -204,6 +217,8 @@ enum Action : std::uint8_t {
   kNextLockFails,
   kNextRecordReshaped,
   kNextSizeReportedOtherwise,
+  kEntryKeepsGrowing,   // at every size report from now on
+  kFetchesKeepFailing,  // every fetch from now on
   kActionCount
 };
 
@@ -241,6 +256,7 @@ void checkOne(fuzz::FuzzInput& in) {
   for (Event& event : events) event = readEvent(in);
 
   int reports = 0;
+  std::optional<std::string> growing;
   cache.afterSizeReported = [&](const std::string& url) {
     ++reports;
     for (const Event& event : events) {
@@ -275,9 +291,12 @@ void checkOne(fuzz::FuzzInput& in) {
           break;
         case kNextLockFails: h.standinKernel.failNext(StandinKernel::Op::VirtualLock, ERROR_WORKING_SET_QUOTA_); break;
         case kNextRecordReshaped: shaped.nextShape = event.shape; break;
-        default: shaped.nextSizeChange = event.amount;
+        case kNextSizeReportedOtherwise: shaped.nextSizeChange = event.amount; break;
+        case kEntryKeepsGrowing: growing = url; break;
+        default: shaped.fetchesFail = true; break;
       }
     }
+    if (growing == url) cache.add({url, NORMAL_CACHE_ENTRY_, std::string(16u * reports, 'g'), {}, {}});
   };
 
   h.status.addItem(L"left from before");

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +132,10 @@ class Scratch {
     static const fs::path base = [] {
       fs::path folder = fs::temp_directory_path() / ("tolvane-fuzz-clear-d-" + std::to_string(getpid()));
       fs::create_directories(folder);
+      std::atexit([] {
+        std::error_code error;
+        fs::remove(fs::temp_directory_path() / ("tolvane-fuzz-clear-d-" + std::to_string(getpid())), error);
+      });
       return folder;
     }();
     root_ = base / "drive";
@@ -242,8 +247,9 @@ void makeStep(fuzz::FuzzInput& in, const fs::path& root, const std::vector<fs::p
       break;
     case 6: dos_attributes::write(host, marks & (FILE_ATTRIBUTE_HIDDEN_ | FILE_ATTRIBUTE_SYSTEM_)); break;
     default:
-      // In use by another program: only a name the code page holds can be named to the stand-in.
-      if (text.FromAnsi(text.ToAnsi(entry.windows)) == entry.windows)
+      // In use by another program: only a name the code page holds, and Windows allows, can be named.
+      if (text.FromAnsi(text.ToAnsi(entry.windows)) == entry.windows &&
+          files.hostPath(text.ToAnsi(L"C:\\clean\\" + entry.windows)))
         files.holdInUse(text.ToAnsi(L"C:\\clean\\" + entry.windows));
       break;
   }
