@@ -1,7 +1,8 @@
 // ClearD over generated trees of real files: folders and files with odd
 // names, read-only, hidden and system marks, files held in use, and links to
 // files and folders of a canary tree beside the cleaned folder, to the tree
-// itself, and to nothing.
+// itself, and to nothing; and entries another program replaces by such links
+// while the folder is walked.
 //
 // Each input gets a fresh drive C: under a temporary folder, removed again
 // afterwards:
@@ -12,7 +13,8 @@
 //
 // Input: a byte of choices (see Choice), the spelling of the folder given (see
 // kGivenFolders), the number of steps (0 to 39), then each step (see
-// makeStep): a folder, a file, a link, marks, or a file held in use.
+// makeStep): a folder, a file, a link, marks, a file held in use, or an entry
+// that another program replaces by a link while the folder is walked.
 //
 // What must hold: everything outside C:\clean is as it was (contents, link
 // targets, permissions, hidden and system marks); C:\clean is still a folder;
@@ -40,6 +42,7 @@
 #include "platform/standin/text_standin.h"
 #include "platform/standin/utf8_text.h"
 #include "tests/cleaners/cleaner_harness.h"
+#include "tests/cleaners/files_with_profile.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace tv {
@@ -186,15 +189,54 @@ std::vector<fs::path> makeCanaries(const fs::path& root) {
           "root.txt",      "canary/none", ".",                  "clean"};
 }
 
+// Another program at work while the folder is walked: right after the n-th
+// folder listing, an entry of the tree is replaced by a link to `target`.
+struct Swap {
+  int atListing;
+  fs::path entry, target;
+};
+
+class RacingFiles : public FilesWithProfile {
+ public:
+  // The other program stays in the tree: it acts on no entry whose way leads
+  // through a link (one of its own earlier replacements, say).
+  bool reachedWithoutLinks(const fs::path& entry) const {
+    std::error_code error;
+    for (fs::path at = entry.parent_path(); at != clean_ && at.has_relative_path(); at = at.parent_path())
+      if (!fs::is_directory(fs::symlink_status(at, error))) return false;
+    return true;
+  }
+
+  RacingFiles(Files& files, fs::path clean, std::vector<Swap> swaps)
+      : FilesWithProfile(files, ""), clean_(std::move(clean)), swaps_(std::move(swaps)) {}
+  bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
+    const bool listed = FilesWithProfile::ListFolder(folder, entries);
+    ++listings_;
+    for (const Swap& swap : swaps_)
+      if (swap.atListing == listings_ && reachedWithoutLinks(swap.entry)) {
+        std::error_code error;
+        fs::remove_all(swap.entry, error);
+        fs::create_symlink(swap.target, swap.entry, error);
+      }
+    return listed;
+  }
+
+ private:
+  fs::path clean_;
+  std::vector<Swap> swaps_;
+  int listings_ = 0;
+};
+
 struct Tree {
   std::vector<Made> made;
   std::vector<std::size_t> folders;  // indexes of made folders; the tree's root is none of them
+  std::vector<Swap> swaps;
 };
 
 void makeStep(fuzz::FuzzInput& in, const fs::path& root, const std::vector<fs::path>& targets, Tree& tree,
               StandinFiles& files, StandinText& text) {
   const fs::path clean = root / "clean";
-  const std::size_t kind = in.choice(8);
+  const std::size_t kind = in.choice(9);
   // The folder the step works in: the tree's root or one made before.
   const std::size_t parentPick = in.choice(tree.folders.size() + 1);
   const Made* parent = parentPick == 0 ? nullptr : &tree.made[tree.folders[parentPick - 1]];
@@ -238,6 +280,11 @@ void makeStep(fuzz::FuzzInput& in, const fs::path& root, const std::vector<fs::p
   if (tree.made.empty()) return;
   const Made& entry = tree.made[in.choice(tree.made.size())];
   const fs::path host = clean / entry.host;
+  if (kind == 8) {  // replaced by a link while the folder is walked
+    const int atListing = 1 + static_cast<int>(in.choice(8));
+    tree.swaps.push_back({atListing, host, root / targets[in.choice(targets.size())]});
+    return;
+  }
   if (fs::is_symlink(fs::symlink_status(host, error))) return;  // marks on a link would reach its target
   const std::uint8_t marks = in.byte();
   switch (kind) {
@@ -280,16 +327,21 @@ void checkOne(fuzz::FuzzInput& in) {
   std::set<fs::path> hadFiles;
   for (const Made& made : tree.made)
     if (!made.folder) hadFiles.insert((root / "clean" / made.host).lexically_normal());
+  for (const Swap& swap : tree.swaps) hadFiles.insert(swap.entry.lexically_normal());
 
   std::vector<std::wstring> lines;
   {
-    CleanerHarness harness(registry, text, false, {.files = &files});
+    RacingFiles racing(files, root / "clean", tree.swaps);
+    CleanerHarness harness(registry, text, false, {.files = &racing});
     ClearD(harness.context, given);
     lines = harness.lines();
   }
 
   std::string made;
   for (const Made& entry : tree.made) made += (entry.folder ? "folder " : "file   ") + escaped(entry.host.string()) + "\n";
+  for (const Swap& swap : tree.swaps)
+    made += "after listing " + std::to_string(swap.atListing) + ", " + escaped(swap.entry.lexically_relative(root).string()) +
+            " becomes a link to " + escaped(swap.target.lexically_relative(root).string()) + "\n";
   const std::string detail = "given " + escaped(given) + ", choices " + std::to_string(choices) + ", tree:\n" + made;
   const std::map<std::string, std::string> after = snapshot(root, root / "clean");
   for (const auto& [path, was] : before) {
@@ -298,7 +350,8 @@ void checkOne(fuzz::FuzzInput& in) {
                "outside the folder, " + escaped(path) + " was " + escaped(was) + ", now " +
                    (now == after.end() ? std::string("gone") : escaped(now->second)) + "\n" + detail);
   }
-  FUZZ_CHECK(after.size() == before.size(), "something new outside the folder\n" + detail);
+  for (const auto& [path, now] : after)
+    FUZZ_CHECK(before.count(path), "new outside the folder: " + escaped(path) + ", " + escaped(now) + "\n" + detail);
   std::error_code error;
   FUZZ_CHECK(fs::is_directory(fs::symlink_status(root / "clean", error)), "the folder itself went\n" + detail);
   std::set<fs::path> seen;
@@ -309,7 +362,12 @@ void checkOne(fuzz::FuzzInput& in) {
     FUZZ_CHECK(host && hadFiles.count(host->lexically_normal()),
                "no file of the tree: " + escaped(line) + "\n" + detail);
     FUZZ_CHECK(seen.insert(*host).second, "reported twice: " + escaped(line) + "\n" + detail);
-    FUZZ_CHECK(!fs::exists(fs::symlink_status(*host, error)), "reported, but still there: " + escaped(line) + "\n" + detail);
+    // Gone, or put there again as a link by the other program after the file went.
+    const bool remade = std::any_of(tree.swaps.begin(), tree.swaps.end(), [&](const Swap& swap) {
+      return swap.entry.lexically_normal() == host->lexically_normal() && fs::is_symlink(fs::symlink_status(*host, error));
+    });
+    FUZZ_CHECK(!fs::exists(fs::symlink_status(*host, error)) || remade,
+               "reported, but still there: " + escaped(line) + "\n" + detail);
   }
   FUZZ_CHECK(files.openHandleCount() == 0, "a handle left open\n" + detail);
 }
