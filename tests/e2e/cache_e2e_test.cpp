@@ -71,9 +71,7 @@ TEST(CacheE2E, TheCacheIsListedAtStartAndOnePressErasesItWithALineEach) {
   std::vector<std::wstring> expected = tv::testing_lines::kAllLinesSorted;
   for (const auto* list : {&pages, &cookies})
     for (const std::wstring& url : *list) expected.push_back(L"-->" + url);
-  std::stable_sort(expected.begin(), expected.end(), [](const std::wstring& a, const std::wstring& b) {
-    return CompareStringW(GetUserDefaultLCID(), NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) == CSTR_LESS_THAN;
-  });
+  sortAsTheList(expected);
 
   RunningProgram program;
   EXPECT_EQ(program.listLines(L"List2"), pages);

@@ -43,13 +43,6 @@ const Option kOptions[] = {
 };
 const std::wstring kCompleted = L"->Completed<-";
 
-// The order of the platform's sorted list box, which passes over hyphens.
-void sortAsTheList(std::vector<std::wstring>& lines) {
-  std::stable_sort(lines.begin(), lines.end(), [](const std::wstring& a, const std::wstring& b) {
-    return CompareStringW(GetUserDefaultLCID(), NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) == CSTR_LESS_THAN;
-  });
-}
-
 // Every plain file below the folders that hold seeded traces: what a second
 // run could find there.
 std::set<std::wstring> filesBelow(const std::wstring& folder) {

@@ -74,10 +74,7 @@ TEST(RegistryListsE2E, OnePressErasesTheTwelveListsAndReportsTheirTextsSorted) {
   std::vector<std::wstring> expected = tv::testing_lines::kAllLinesSorted;
   for (const Entry& e : kEntries)
     if (e.reported) expected.push_back(std::wstring(L"-->") + e.text);
-  // The order of the platform's sorted list box, which passes over hyphens.
-  std::stable_sort(expected.begin(), expected.end(), [](const std::wstring& a, const std::wstring& b) {
-    return CompareStringW(GetUserDefaultLCID(), NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) == CSTR_LESS_THAN;
-  });
+  sortAsTheList(expected);
 
   {
     RunningProgram program;

@@ -1,5 +1,6 @@
 #include "tests/e2e/running_program.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -53,6 +54,12 @@ LRESULT sendWithTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 // The build gives Unix paths; Wine shows the Unix root as Z:.
+void sortAsTheList(std::vector<std::wstring>& lines) {
+  std::stable_sort(lines.begin(), lines.end(), [](const std::wstring& a, const std::wstring& b) {
+    return CompareStringW(GetUserDefaultLCID(), NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) == CSTR_LESS_THAN;
+  });
+}
+
 std::wstring pathFromEnvironment(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) throw std::runtime_error(std::string(name) + " is not set");

@@ -51,6 +51,10 @@ class RunningProgram {
   HWND window_ = nullptr;
 };
 
+// Sorts status lines in the order of the platform's sorted list box, which
+// compares without case and passes over hyphens.
+void sortAsTheList(std::vector<std::wstring>& lines);
+
 // A file path given in the environment by the build, as Windows names it.
 std::wstring pathFromEnvironment(const char* name);
 // Polls until the condition holds; false when it still does not at the deadline.

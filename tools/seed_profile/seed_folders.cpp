@@ -33,8 +33,6 @@ std::wstring shellFolder(int csidl) {
   return withoutSeparator(path);
 }
 
-std::string narrow(const std::wstring& text) { return toUtf8(text); }
-
 class Tree {
  public:
   explicit Tree(Seeder& seeder) : seeder_(seeder) {}
@@ -136,7 +134,7 @@ void seedCanaries(Seeder& seeder, Tree& tree, const std::wstring& temp) {
                              "seeded canaries/file.txt' 'link to file.txt' && ln -s '" + up +
                              "seeded canaries/folder' 'link to folder' && ln -s '" + up +
                              "seeded canaries/empty' 'link to empty'";
-  if (!seeder.check(tv::runUnixShellAndWait(narrow(temp), script, "seed-links.made", 60), L"links in " + temp))
+  if (!seeder.check(tv::runUnixShellAndWait(toUtf8(temp), script, "seed-links.made", 60), L"links in " + temp))
     return;
   for (const wchar_t* link : {L"link to file.txt", L"link to folder", L"link to empty"})
     seeder.kept(L"chTemp", L"link", temp + L"\\" + link);
