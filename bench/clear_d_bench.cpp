@@ -177,8 +177,10 @@ struct Bench {
 
 }  // namespace
 
-int main() {
+// With an argument, only the trees whose name holds it (and no flat series).
+int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
+  const std::string only = argc > 1 ? argv[1] : "";
   Bench bench;
   const Shape shapes[] = {
       {"100,000 files in 10,000 folders", 100, 99, 10},
@@ -186,11 +188,13 @@ int main() {
       {"5,000 empty sub-folders", 5000, 0, 0},
   };
   for (const Shape& shape : shapes) {
+    if (std::string(shape.name).find(only) == std::string::npos) continue;
     const auto [cleaned, lines] = bench.clear(shape);
     const double reference = bench.reference(shape);
     std::printf("ClearD, %s: %.2f s, %zu lines; %s %.2f s; ratio %.2f (goal <= 2)\n", shape.name, cleaned, lines,
                 kReference, reference, cleaned / reference);
   }
+  if (!only.empty()) return 0;
   std::vector<double> perFile;
   for (int files : {1000, 10000, 100000}) {
     const auto [cleaned, lines] = bench.clear({"flat", 0, 0, files});

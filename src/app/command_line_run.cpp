@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/form1.h"
+#include "app/run_summary.h"
 #include "platform/preview/preview_platform.h"
 #include "platform/toolkit/headless_binding.h"
 #include "platform/watch/watched_platform.h"
@@ -22,13 +23,33 @@ int runCommandLine(Platform& system, const CommandLine& command, const CommandOu
   for (std::size_t i = 0; i < kCleanOptions.size(); ++i)
     form.window().get<tk::CheckBox>(kCleanOptions[i].box).setValue(command.selected[i] ? 1 : 0);
 
-  form.List1->onLineAdded = output.line;
+  // Each option's line opens its group's section: what is met from there on,
+  // erased or not, is counted in that group.
+  RunCounts counts;
+  form.List1->onLineAdded = [&](const std::wstring& line) {
+    if (const int group = groupOfStatusLine(line); group >= 0) watched.notErased.beginSection(group);
+    const int section = watched.notErased.section();
+    if (line.starts_with(L"-->") && section >= 0) ++counts.erased[static_cast<std::size_t>(section)];
+    output.line(line);
+  };
   form.Command2->onClick();  // the quick-clean button's run
   form.List1->onLineAdded = nullptr;
+  watched.notErased.beginSection(NotErased::kNoSection);
 
   const std::wstring label = preview ? L"Would not be erased: " : L"Not erased: ";
-  const std::vector<std::string> notErased = watched.notErasedItems();
-  for (const std::string& item : notErased) output.error(label + system.text.FromAnsi(item));
+  const std::vector<NotErased::Item> notErased = watched.notErasedItems();
+  for (const NotErased::Item& item : notErased) {
+    output.error(label + system.text.FromAnsi(item.text));
+    if (item.section < 0) {
+      ++counts.notErasedElsewhere;
+      continue;
+    }
+    const auto group = static_cast<std::size_t>(item.section);
+    ++counts.notErased[group];
+    // A list value keeps the line its text got before its deletion failed.
+    if (item.listed && counts.erased[group] > 0) --counts.erased[group];
+  }
+  output.error(summaryLine(counts, preview));
   return notErased.empty() ? kExitDone : kExitNotErased;
 }
 

@@ -14,14 +14,18 @@ namespace tv {
 struct CommandOutput {
   // Each status line, as the run adds it (standard output).
   std::function<void(const std::wstring& line)> line;
-  // Each item that could not be erased (standard error).
+  // Each item that could not be erased, then the summary (standard error).
   std::function<void(const std::wstring& line)> error;
 };
 
 // Runs a Preview or Clean command on the system; returns the exit status:
 // kExitDone, or kExitNotErased when an item found could not be erased (for a
-// preview: would not be, as far as can be told without erasing). The start-up
-// entry is never written or removed.
+// preview: would not be, as far as can be told without erasing). An item is
+// what the status list reports with "-->" or the watch names as not erased
+// (see platform/watch): a file left in a folder the clean emptied counts,
+// whatever kept it, unless it is left on purpose. Standard error ends with
+// the summary line (run_summary.h). The start-up entry is never written or
+// removed.
 int runCommandLine(Platform& system, const CommandLine& command, const CommandOutput& output);
 
 }  // namespace tv

@@ -146,7 +146,7 @@ void Form1::Cookies() {
 // The recent documents: the Recent folder first, then the list.
 void Form1::Recent() {
   CleanerContext context = cleanerContext();
-  clearShellFolder(context, L"Recent");
+  clearShellFolder(context, L"Recent", KnownFolder::Recent);
   cleanLetteredList(context, lettered_lists::Recent);
 }
 void Form1::Run() { cleanLettered(lettered_lists::Run); }

@@ -34,12 +34,12 @@ bool DeleteCacheEntry(CleanerContext& context, const std::wstring& url) {
 void IETemp(CleanerContext& context) {
   int index = 0;
   deleteListed(context, context.List2, context.CacheDone, index);
-  clearShellFolder(context, L"Cache");
+  clearShellFolder(context, L"Cache", KnownFolder::InternetCache, SubFolders::Kept);
 }
 
 void Cookies(CleanerContext& context) {
   deleteListed(context, context.List3, context.CookiesDone, context.CookieIndex);
-  clearShellFolder(context, L"Cookies");
+  clearShellFolder(context, L"Cookies", KnownFolder::Cookies, SubFolders::Kept);
 }
 
 }  // namespace tv

@@ -21,44 +21,76 @@ constexpr DWORD kFileAccess = DELETE_ | FILE_READ_ATTRIBUTES_ | FILE_WRITE_ATTRI
 // read-only file can be deleted and a read-only folder removed.
 constexpr DWORD kArchive = FILE_ATTRIBUTE_ARCHIVE_;
 
-std::wstring withSeparator(std::wstring path) {
-  if (path.back() != L'\\') path += L'\\';
-  return path;
-}
-
-// "X:\..." or "\\server\share\...", with something after the root.
-bool isFullPath(const std::wstring& path) {
-  const bool drive = path.size() > 3 && path[1] == L':' && path[2] == L'\\';
-  const bool share = path.size() > 2 && path[0] == L'\\' && path[1] == L'\\';
-  return drive || share;
-}
-
 // A name a listing gave names one entry of its folder only when it is not
 // empty and holds no separator: a host may list names such as "\" or "a\b",
 // which in a path would name the folder itself or an entry of another folder.
 bool isPlainName(const std::wstring& name) { return !name.empty() && name.find_first_of(L"\\/") == std::wstring::npos; }
+
+// Names a plain path would read as something else: a device ("con", "aux.txt",
+// "com1"), or without its trailing dots and spaces ("x.", "y ").
+bool isReinterpreted(const std::wstring& name) {
+  if (name.back() == L'.' || name.back() == L' ') return true;
+  std::wstring base = name.substr(0, name.find(L'.'));
+  while (!base.empty() && base.back() == L' ') base.pop_back();
+  for (wchar_t& c : base)
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return true;
+  return base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) && base[3] >= L'1' &&
+         base[3] <= L'9';
+}
+
+// The path to open an entry by: its "\\?\" form where the plain one would be
+// read as something else, so that such a name goes like any other.
+std::string openingPath(const std::string& path, const std::wstring& name) {
+  if (!isReinterpreted(name)) return path;
+  return path.starts_with("\\\\") ? "\\\\?\\UNC\\" + path.substr(2) : "\\\\?\\" + path;
+}
+
+// The path of an entry named `name` in the folder whose final path is `folder`.
+std::wstring finalPathIn(const std::wstring& folder, const std::wstring& name) { return folder + L"\\" + name; }
 
 struct SubFolder {
   std::wstring path, name;
   DWORD attributes;  // as listed
 };
 
+// A sub-folder emptied, held open (so that no other can take its place under
+// the same identity) until it is removed.
+struct EmptiedFolder {
+  ScopedFileHandle handle;
+  std::string path;
+  FileInformation identity;
+};
+
+bool sameEntry(const FileInformation& a, const FileInformation& b) {
+  return a.volumeSerialNumber == b.volumeSerialNumber && a.fileIndex == b.fileIndex &&
+         a.fileIndexHigh == b.fileIndexHigh;
+}
+
+// The folder to empty, opened and checked.
+struct CheckedFolder {
+  std::wstring path;  // as the walk names it, without a trailing backslash
+  ScopedFileHandle handle;
+  std::wstring final;
+};
+
 class FolderWalk {
  public:
-  explicit FolderWalk(CleanerContext& context)
-      : context_(context), files_(context.platform.files), text_(context.platform.text) {}
+  FolderWalk(CleanerContext& context, SubFolders subFolders)
+      : context_(context), files_(context.platform.files), text_(context.platform.text), subFolders_(subFolders) {}
 
   // Empties `folder` (with its trailing backslash), which is open as `handle`
   // and really is `final`.
-  void empty(const std::wstring& folder, FileHandle handle, const std::string& final) {
+  void empty(const std::wstring& folder, FileHandle handle, const std::wstring& final) {
     files_.SetFileAttributesByHandle(handle, kArchive);
     show(folder);
     deleteFiles(final);
-    std::vector<std::wstring> emptied;
+    std::vector<EmptiedFolder> emptied;
     for (const SubFolder& sub : subFolders())
-      if (emptySubFolder(sub, final)) emptied.push_back(sub.path);
+      if (std::optional<EmptiedFolder> walked = emptySubFolder(sub, final)) emptied.push_back(std::move(*walked));
+    if (subFolders_ == SubFolders::Kept) return;
     // Removed only once all are emptied; one that keeps something stays.
-    for (const std::wstring& path : emptied) files_.RemoveDirectoryA(text_.ToAnsi(path));
+    for (EmptiedFolder& sub : emptied) remove(sub);
   }
 
   // Both lists on `folder`. The directory list's Change moves the file list
@@ -70,7 +102,7 @@ class FolderWalk {
   }
 
  private:
-  void deleteFiles(const std::string& folderFinal) {
+  void deleteFiles(const std::wstring& folderFinal) {
     tk::FileListBox& list = context_.File1;
     // The list keeps what it read while its files go.
     const std::wstring folder = list.path();
@@ -90,19 +122,27 @@ class FolderWalk {
   }
 
   // True when the file was opened as itself and its deletion set.
-  bool deleteFile(const std::wstring& path, const std::wstring& name, DWORD attributes,
-                  const std::string& folderFinal) {
+  bool deleteFile(const std::wstring& path, const std::wstring& name, DWORD listed, const std::wstring& folderFinal) {
     if (!isPlainName(name)) return false;
     const std::string ansi = text_.ToAnsi(path);
     // A name the code page cannot hold would reach another file, or none.
     if (text_.FromAnsi(ansi) != path) return false;
-    ScopedFileHandle file(files_, files_.CreateFileA(ansi, kFileAccess, kShareAll, kOpenAsItIs));
+    ScopedFileHandle file(files_, files_.CreateFileA(openingPath(ansi, name), kFileAccess, kShareAll, kOpenAsItIs));
     if (!file) return false;  // in use, gone, or not ours to delete
     // Wine shows a link to a file as that file: only a file that really lies in
     // this folder is deleted, and through the handle that was checked.
-    const std::optional<std::string> final = finalPathOf(files_, file.get());
-    if (!final || !samePath(*final, folderFinal + "\\" + text_.ToAnsi(name))) return false;
-    if (attributes != kArchive && !files_.SetFileAttributesByHandle(file.get(), kArchive)) return false;
+    const std::optional<std::wstring> final = finalPathOf(files_, file.get());
+    if (!final || *final != finalPathIn(folderFinal, name)) return false;
+    if (listed != kArchive) {
+      // A file with other names shares its attributes with them: it goes only
+      // if that needs no change, so a read-only file elsewhere stays read-only.
+      // (Asked only here: most files need no change, and the question costs.)
+      FileInformation info;
+      const bool oneName = files_.GetFileInformationByHandle(file.get(), &info) && info.numberOfLinks <= 1;
+      if (!oneName && (listed & FILE_ATTRIBUTE_READONLY_)) return false;
+      // Tried even so when the attributes will not change: the deletion may still go.
+      if (oneName) files_.SetFileAttributesByHandle(file.get(), kArchive);
+    }
     return files_.SetFileDispositionByHandle(file.get(), 1) != 0;
   }
 
@@ -117,61 +157,93 @@ class FolderWalk {
     return folders;
   }
 
-  // True when the sub-folder was walked and may be removed.
-  bool emptySubFolder(const SubFolder& sub, const std::string& parentFinal) {
-    if (sub.attributes & FILE_ATTRIBUTE_REPARSE_POINT_) return false;  // a link: neither followed nor removed
-    if (!isPlainName(sub.name)) return false;
-    const std::wstring& path = sub.path;
-    const std::string ansi = text_.ToAnsi(path);
-    if (text_.FromAnsi(ansi) != path) return false;
-    ScopedFileHandle folder(files_, files_.CreateFileA(ansi, kFolderAccess, kShareAll, kOpenAsItIs));
-    if (!folder) return false;
+  // Walks the sub-folder when it really is the folder listed.
+  std::optional<EmptiedFolder> emptySubFolder(const SubFolder& sub, const std::wstring& parentFinal) {
+    if (sub.attributes & FILE_ATTRIBUTE_REPARSE_POINT_) return std::nullopt;  // a link: neither followed nor removed
+    if (!isPlainName(sub.name)) return std::nullopt;
+    EmptiedFolder folder{ScopedFileHandle(files_), text_.ToAnsi(sub.path), {}};
+    if (text_.FromAnsi(folder.path) != sub.path) return std::nullopt;
+    folder.handle = ScopedFileHandle(files_, files_.CreateFileA(folder.path, kFolderAccess, kShareAll, kOpenAsItIs));
+    if (!folder.handle) return std::nullopt;
     // Still the folder that was listed, not a link put in its place since.
-    const std::optional<std::string> final = finalPathOf(files_, folder.get());
-    if (!final || !samePath(*final, parentFinal + "\\" + text_.ToAnsi(sub.name))) return false;
-    const DWORD now = files_.GetFileAttributesA(ansi);
-    if (now == INVALID_FILE_ATTRIBUTES_ || (now & FILE_ATTRIBUTE_REPARSE_POINT_)) return false;
-    empty(path + L"\\", folder.get(), *final);
-    return true;
+    const std::optional<std::wstring> final = finalPathOf(files_, folder.handle.get());
+    if (!final || *final != finalPathIn(parentFinal, sub.name)) return std::nullopt;
+    if (!files_.GetFileInformationByHandle(folder.handle.get(), &folder.identity) ||
+        (folder.identity.attributes & FILE_ATTRIBUTE_REPARSE_POINT_))
+      return std::nullopt;
+    empty(sub.path + L"\\", folder.handle.get(), *final);
+    return folder;
+  }
+
+  // Removes an emptied sub-folder through a handle that is checked to be that
+  // very folder, never by its path alone: a link put in its place since is not
+  // what goes. (The walk's own handle does not ask for deletion: the system's
+  // folder listing does not share with a handle that does.)
+  void remove(const EmptiedFolder& sub) {
+    ScopedFileHandle folder(files_, files_.CreateFileA(sub.path, DELETE_ | FILE_READ_ATTRIBUTES_, kShareAll, kOpenAsItIs));
+    FileInformation now;
+    if (!folder || !files_.GetFileInformationByHandle(folder.get(), &now) || !sameEntry(now, sub.identity)) return;
+    files_.SetFileDispositionByHandle(folder.get(), 1);
   }
 
   CleanerContext& context_;
   Files& files_;
   Text& text_;
+  SubFolders subFolders_;
 };
+
+// The folder a path names, when it may be emptied: a full path the code page
+// holds exactly, read as the system reads it, of a real folder (its last name
+// no link, checked as a sub-folder is: its final path is its parent's final
+// path and its own name) that is not protected.
+std::optional<CheckedFolder> openFolderToEmpty(CleanerContext& context, const std::wstring& given) {
+  Files& files = context.platform.files;
+  Text& text = context.platform.text;
+  if (text.FromAnsi(text.ToAnsi(given)) != given) return std::nullopt;
+  const std::optional<FolderSpelling> spelling = spellingOf(given);
+  if (!spelling) return std::nullopt;
+  // The entry as its folder stores it: the attributes of a link itself, the long name for a short one.
+  DirEntry entry;
+  if (!files.FindFirstFileA(text.ToAnsi(spelling->path()), &entry)) return std::nullopt;
+  const std::wstring name = text.FromAnsi(entry.name);
+  if (!(entry.attributes & FILE_ATTRIBUTE_DIRECTORY_) || (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT_) ||
+      !isPlainName(name))
+    return std::nullopt;
+
+  ScopedFileHandle parent(
+      files, files.CreateFileA(text.ToAnsi(spelling->parent), FILE_READ_ATTRIBUTES_, kShareAll, FILE_FLAG_BACKUP_SEMANTICS_));
+  const std::optional<std::wstring> parentFinal = parent ? finalPathOf(files, parent.get()) : std::nullopt;
+  if (!parentFinal) return std::nullopt;
+  CheckedFolder folder{FolderSpelling{spelling->parent, name}.path(), ScopedFileHandle(files), L""};
+  const std::string ansi = text.ToAnsi(folder.path);
+  if (text.FromAnsi(ansi) != folder.path) return std::nullopt;
+  folder.handle = ScopedFileHandle(files, files.CreateFileA(ansi, kFolderAccess, kShareAll, kOpenAsItIs));
+  const std::optional<std::wstring> final = folder.handle ? finalPathOf(files, folder.handle.get()) : std::nullopt;
+  if (!final || *final != finalPathIn(*parentFinal, name)) return std::nullopt;
+  if (isProtectedFolder(*final, protectedFolders(files, text))) return std::nullopt;
+  folder.final = *final;
+  return folder;
+}
 
 }  // namespace
 
-void ClearD(CleanerContext& context, const std::wstring& folder) {
-  if (folder.empty()) return;
-  const std::wstring path = withSeparator(folder);
-  Files& files = context.platform.files;
-  // Asked without its trailing backslash: with one, the system answers for
-  // what a link points to instead of the link.
-  const std::wstring named = path.substr(0, path.size() - 1);
-  // Only a full path names one folder: "C:", "C:x" and "x" depend on the current folder.
-  if (!isFullPath(named)) return;
-  const std::string ansi = context.platform.text.ToAnsi(named);
-  if (context.platform.text.FromAnsi(ansi) != named) return;
-  const DWORD attributes = files.GetFileAttributesA(ansi);
-  if (attributes == INVALID_FILE_ATTRIBUTES_ || !(attributes & FILE_ATTRIBUTE_DIRECTORY_) ||
-      (attributes & FILE_ATTRIBUTE_REPARSE_POINT_))
-    return;
-  ScopedFileHandle handle(files, files.CreateFileA(ansi, kFolderAccess, kShareAll, kOpenAsItIs));
-  if (!handle) return;
-  const std::optional<std::string> final = finalPathOf(files, handle.get());
-  if (!final || isProtectedFolder(*final, protectedFolders(files))) return;
-
-  FolderWalk walk(context);
-  walk.empty(path, handle.get(), *final);
+void clearFolder(CleanerContext& context, const std::wstring& folder, SubFolders subFolders) {
+  std::optional<CheckedFolder> checked = openFolderToEmpty(context, folder);
+  if (!checked) return;
+  FolderWalk walk(context, subFolders);
+  walk.empty(checked->path + L"\\", checked->handle.get(), checked->final);
   // Afterwards both lists show the folder that was given.
-  walk.show(path);
+  walk.show(checked->path + L"\\");
 }
 
-void clearShellFolder(CleanerContext& context, const wchar_t* name) {
-  ClearD(context, context.registry.GetRegString(
-                      HKEY_CURRENT_USER_, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                      name, L""));
+void ClearD(CleanerContext& context, const std::wstring& folder) { clearFolder(context, folder, SubFolders::Removed); }
+
+void clearShellFolder(CleanerContext& context, const wchar_t* name, KnownFolder fallback, SubFolders subFolders) {
+  std::wstring folder = context.registry.GetRegPath(
+      HKEY_CURRENT_USER_, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", name, L"");
+  // Newer systems keep no value there until something asks: the shell names the folder then.
+  if (folder.empty() && context.platform.files.SHGetKnownFolderPath(fallback, &folder) != 0) folder.clear();
+  clearFolder(context, folder, subFolders);
 }
 
 void connectFolderLists(tk::DirListBox& Dir1, tk::FileListBox& File1) {

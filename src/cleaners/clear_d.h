@@ -1,10 +1,13 @@
 // Emptying a folder: its files are deleted and each one that is gone is
 // reported, its sub-folders are emptied the same way and removed; the folder
 // itself is kept. Nothing outside it is ever touched: a link, a junction or
-// any other reparse point is never followed, to a folder or to a file, and a
-// drive root, the Windows folder, Program Files and the profile folder or any
-// folder above it are left alone, as are an empty path and one that names no
-// folder. Hidden and system files stay, and so does every folder that keeps one.
+// any other reparse point is never followed, to a folder or to a file, however
+// the path is spelled; the drive roots, the folders the shell names for the
+// user and the machine (and what holds them), and what lies inside the Windows
+// folder, Program Files, the common application data and the document folders
+// are left alone, as are an empty or relative path, one that names no folder
+// and one the code page cannot spell. Hidden and system files stay, and so does
+// every folder that keeps one.
 #pragma once
 #include <string>
 
@@ -12,11 +15,18 @@
 
 namespace tv {
 
+// What becomes of the sub-folders once emptied. The browser's cache keeps its
+// entries in sub-folders of its own that it does not make again: those stay.
+enum class SubFolders { Removed, Kept };
+
 void ClearD(CleanerContext& context, const std::wstring& folder);
+void clearFolder(CleanerContext& context, const std::wstring& folder, SubFolders subFolders);
 
 // Empties the folder the shell names (a value under "Shell Folders": "Recent",
-// "History", "Cache", "Cookies"). A missing value names nothing.
-void clearShellFolder(CleanerContext& context, const wchar_t* name);
+// "History", "Cache", "Cookies"); without that value, the folder the shell
+// names as `fallback`.
+void clearShellFolder(CleanerContext& context, const wchar_t* name, KnownFolder fallback,
+                      SubFolders subFolders = SubFolders::Removed);
 
 // Dir1's Change: the file list follows the directory list to its folder.
 void connectFolderLists(tk::DirListBox& Dir1, tk::FileListBox& File1);

@@ -1,72 +1,192 @@
 #include "cleaners/folder_safety.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace tv {
 namespace {
 
-constexpr DWORD kOpenAsItIs = FILE_FLAG_OPEN_REPARSE_POINT_ | FILE_FLAG_BACKUP_SEMANTICS_;
 constexpr DWORD kShareAll = FILE_SHARE_READ_ | FILE_SHARE_WRITE_ | FILE_SHARE_DELETE_;
 
-char foldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr std::wstring_view kVerbatim = L"\\\\?\\";
 
-std::string withoutTrailingSeparator(std::string path) {
-  while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool isDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+// "\\?\C:\x\" -> "C:\x", "\\?\UNC\server\share" -> "\\server\share".
+std::wstring plainPath(std::wstring path) {
+  if (path.starts_with(kVerbatim)) {
+    path.erase(0, kVerbatim.size());
+    if (path.starts_with(L"UNC\\")) path.replace(0, 3, L"\\");
+  }
+  while (!path.empty() && path.back() == L'\\') path.pop_back();
   return path;
 }
 
-std::string withoutLongPrefix(std::string path) {
-  if (path.rfind("\\\\?\\", 0) == 0) path.erase(0, 4);
-  return path;
+// "C:" or "\\server\share": a volume with nothing below it.
+bool isVolumeRoot(const std::wstring& path) {
+  if (path.size() == 2 && path[1] == L':') return true;
+  if (path.starts_with(L"\\\\")) return std::count(path.begin() + 2, path.end(), L'\\') <= 1;
+  return path.empty();
 }
 
-// "C:" or "UNC\server\share": a volume with nothing below it.
-bool isVolumeRoot(const std::string& path) {
-  if (path.size() == 2 && path[1] == ':') return true;
-  if (path.rfind("UNC\\", 0) == 0) return std::count(path.begin() + 4, path.end(), '\\') <= 1;
-  return false;
+std::vector<std::wstring> split(std::wstring_view text, bool verbatim) {
+  std::vector<std::wstring> parts;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = start;
+    while (end < text.size() && !(verbatim ? text[end] == L'\\' : isSeparator(text[end]))) ++end;
+    parts.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
 }
 
-// `inner` lies inside `outer` (both without trailing separators).
-bool isInside(const std::string& inner, const std::string& outer) {
-  return inner.size() > outer.size() && inner[outer.size()] == '\\' &&
-         samePath(inner.substr(0, outer.size()), outer);
+bool holdsInvalidCharacter(const std::wstring& name) {
+  return std::any_of(name.begin(), name.end(), [](wchar_t c) {
+    return c < 0x20 || std::wstring_view(L"<>:\"|?*/\\").find(c) != std::wstring_view::npos;
+  });
+}
+
+// The names below the root as the system reads them; nothing when one cannot be.
+std::optional<std::vector<std::wstring>> namesBelowRoot(std::wstring_view rest, bool verbatim) {
+  std::vector<std::wstring> names;
+  for (std::wstring name : split(rest, verbatim)) {
+    if (name.empty()) continue;  // doubled or trailing separators
+    if (verbatim) {
+      // Read literally: a "." or ".." would be a name the system cannot hold.
+      if (name == L"." || name == L"..") return std::nullopt;
+    } else {
+      if (name == L".") continue;
+      if (name == L"..") {
+        if (!names.empty()) names.pop_back();
+        continue;
+      }
+      // The system drops a name's trailing dots and spaces.
+      while (!name.empty() && (name.back() == L'.' || name.back() == L' ')) name.pop_back();
+      if (name.empty()) return std::nullopt;
+    }
+    if (holdsInvalidCharacter(name)) return std::nullopt;
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+// A folder as it is named and, where that differs (a link; under Wine some
+// of the shell's folders lead to the host's home folder), as what it really is.
+std::vector<std::wstring> spellingsOf(Files& files, Text& text, const std::wstring& named) {
+  std::vector<std::wstring> paths;
+  const auto spelling = spellingOf(named);
+  if (!spelling) {
+    // A drive's root ("D:\" for Downloads): all of the drive is kept then.
+    if (named.size() >= 2 && isDriveLetter(named[0]) && named[1] == L':' &&
+        std::all_of(named.begin() + 2, named.end(), isSeparator))
+      paths.push_back(named.substr(0, 2));
+    return paths;
+  }
+  paths.push_back(spelling->path());
+  const std::string ansi = text.ToAnsi(spelling->path());
+  if (text.FromAnsi(ansi) != spelling->path()) return paths;  // no folder the cleaner could reach either
+  ScopedFileHandle folder(files, files.CreateFileA(ansi, FILE_READ_ATTRIBUTES_, kShareAll, FILE_FLAG_BACKUP_SEMANTICS_));
+  if (!folder) return paths;
+  if (auto final = finalPathOf(files, folder.get()); final && *final != paths.front()) paths.push_back(*final);
+  return paths;
+}
+
+std::vector<std::wstring> namedFolder(Files& files, Text& text, KnownFolder which) {
+  std::wstring path;
+  if (files.SHGetKnownFolderPath(which, &path) != 0 || path.empty()) return {};
+  return spellingsOf(files, text, path);
 }
 
 }  // namespace
 
-std::optional<std::string> finalPathOf(Files& files, FileHandle entry) {
-  std::string path;
-  if (!files.GetFinalPathNameByHandleA(entry, &path)) return std::nullopt;
-  return withoutTrailingSeparator(withoutLongPrefix(std::move(path)));
+std::optional<std::wstring> finalPathOf(Files& files, FileHandle entry) {
+  std::wstring path;
+  if (!files.GetFinalPathNameByHandleW(entry, &path)) return std::nullopt;
+  return plainPath(std::move(path));
 }
 
-bool samePath(const std::string& a, const std::string& b) {
-  const std::string x = withoutTrailingSeparator(withoutLongPrefix(a));
-  const std::string y = withoutTrailingSeparator(withoutLongPrefix(b));
-  return std::equal(x.begin(), x.end(), y.begin(), y.end(),
-                    [](char p, char q) { return foldAscii(p) == foldAscii(q); });
-}
-
-std::vector<std::string> protectedFolders(Files& files) {
-  std::vector<std::string> folders;
-  for (int csidl : {CSIDL_WINDOWS_, CSIDL_PROFILE_, CSIDL_PROGRAM_FILES_, CSIDL_PROGRAM_FILESX86_}) {
-    std::string path;
-    if (files.SHGetFolderPathA(csidl, &path) != 0 || path.empty()) continue;
-    ScopedFileHandle folder(files, files.CreateFileA(path, FILE_READ_ATTRIBUTES_, kShareAll, kOpenAsItIs));
-    std::optional<std::string> final = folder ? finalPathOf(files, folder.get()) : std::nullopt;
-    folders.push_back(final ? *final : withoutTrailingSeparator(path));
+std::optional<FolderSpelling> spellingOf(const std::wstring& given) {
+  std::wstring_view path = given;
+  const bool verbatim = path.starts_with(kVerbatim);
+  std::wstring root;
+  if (verbatim) {
+    path.remove_prefix(kVerbatim.size());
+    if (path.starts_with(L"UNC\\")) {
+      path.remove_prefix(4);
+      root = L"\\\\";
+    }
+  } else if (path.size() >= 3 && isSeparator(path[0]) && isSeparator(path[1]) && path[2] == L'.') {
+    return std::nullopt;  // "\\.\": a device, not a folder
+  } else if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
+    path.remove_prefix(2);
+    root = L"\\\\";
   }
+  if (root.empty()) {
+    // "X:\" and then the names; "X:" alone or "X:name" is relative to the drive's current folder.
+    if (path.size() < 3 || !isDriveLetter(path[0]) || path[1] != L':' || !isSeparator(path[2])) return std::nullopt;
+    root = std::wstring(path.substr(0, 2));
+    path.remove_prefix(3);
+  }
+  auto names = namesBelowRoot(path, verbatim);
+  if (!names) return std::nullopt;
+  if (root == L"\\\\") {
+    // A share's server and name belong to its root.
+    if (names->size() < 2) return std::nullopt;
+    root += (*names)[0] + L"\\" + (*names)[1];
+    names->erase(names->begin(), names->begin() + 2);
+  }
+  if (names->empty()) return std::nullopt;
+  FolderSpelling spelling{root + L"\\", names->back()};
+  for (std::size_t i = 0; i + 1 < names->size(); ++i) spelling.parent += (i ? L"\\" : L"") + (*names)[i];
+  return spelling;
+}
+
+bool isInside(const std::wstring& inner, const std::wstring& outer) {
+  return inner.size() > outer.size() && inner.starts_with(outer) && inner[outer.size()] == L'\\';
+}
+
+ProtectedFolders protectedFolders(Files& files, Text& text) {
+  using enum KnownFolder;
+  ProtectedFolders folders;
+  const auto add = [&](std::vector<std::wstring>& to, KnownFolder which) {
+    const std::vector<std::wstring> paths = namedFolder(files, text, which);
+    to.insert(to.end(), paths.begin(), paths.end());
+    return !paths.empty();
+  };
+  for (KnownFolder which : {Profile, Desktop, Documents, Pictures, Music, Videos, Downloads, Favorites, StartMenu,
+                            Programs, Templates, SendTo, RoamingAppData, LocalAppData, LocalAppDataLow, Fonts, Windows,
+                            System, ProgramFiles, ProgramFilesX86, ProgramFilesCommon, ProgramData, Public,
+                            PublicDesktop, PublicDocuments, PublicPictures, PublicMusic, PublicVideos, PublicDownloads})
+    add(folders.shell, which);
+  for (KnownFolder which : {ProgramFiles, ProgramFilesX86, ProgramData, Desktop, Documents, Pictures, Music, Videos,
+                            Downloads, PublicDesktop, PublicDocuments, PublicPictures, PublicMusic, PublicVideos,
+                            PublicDownloads})
+    add(folders.contents, which);
+  const bool windowsNamed = add(folders.windows, Windows);
+  // The Windows folder's own Temp is a temporary folder like the user's.
+  for (const std::wstring& folder : folders.windows) {
+    const std::vector<std::wstring> temp = spellingsOf(files, text, folder + L"\\Temp");
+    if (!temp.empty()) folders.windowsTemp.push_back(temp.back());  // as it really is, when it opens
+  }
+  std::vector<std::wstring> profile;
+  folders.named = windowsNamed && add(profile, Profile);
   return folders;
 }
 
-bool isProtectedFolder(const std::string& folder, const std::vector<std::string>& protectedFolders) {
-  const std::string path = withoutTrailingSeparator(withoutLongPrefix(folder));
-  if (path.empty() || isVolumeRoot(path)) return true;
-  return std::any_of(protectedFolders.begin(), protectedFolders.end(), [&path](const std::string& each) {
-    const std::string kept = withoutTrailingSeparator(withoutLongPrefix(each));
-    return samePath(path, kept) || isInside(kept, path);
-  });
+bool isProtectedFolder(const std::wstring& folder, const ProtectedFolders& folders) {
+  const std::wstring path = plainPath(folder);
+  if (!folders.named || isVolumeRoot(path)) return true;
+  const auto holds = [&path](const std::wstring& kept) { return kept == path || isInside(kept, path); };
+  const auto within = [&path](const std::wstring& kept) { return isInside(path, kept); };
+  const auto inOrIs = [&path](const std::wstring& each) { return each == path || isInside(path, each); };
+  const auto any = [](const std::vector<std::wstring>& list, const auto& test) {
+    return std::any_of(list.begin(), list.end(), test);
+  };
+  if (any(folders.shell, holds) || any(folders.contents, within)) return true;
+  return any(folders.windows, within) && !any(folders.windowsTemp, inOrIs);
 }
 
 }  // namespace tv

@@ -1,26 +1,54 @@
-// What keeps the folder cleaner inside the folder it was given: the folders it
-// never empties, and paths compared as the system spells them.
+// What keeps the folder cleaner inside the folder it was given: how a given
+// path is read, the folders it never empties, and final paths compared as the
+// system stores them.
 #pragma once
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace tv {
 
-// The path an open entry really has, without the "\\?\" the system puts before it.
-std::optional<std::string> finalPathOf(Files& files, FileHandle entry);
+// The path an open entry really has, in its wide form, without the "\\?\"
+// the system puts before it and without a trailing backslash.
+std::optional<std::wstring> finalPathOf(Files& files, FileHandle entry);
 
-// Two paths of the system's, compared without regard to case or a trailing backslash.
-bool samePath(const std::string& a, const std::string& b);
+// A folder path as the system reads it: the folder that holds it ("C:\" or
+// "C:\a\b", spelled as given) and its own last name.
+struct FolderSpelling {
+  std::wstring parent;
+  std::wstring name;
+  std::wstring path() const { return parent.ends_with(L'\\') ? parent + name : parent + L"\\" + name; }
+};
 
-// The Windows folder, the user's profile folder and the Program Files folders,
-// each as its final path. A folder the system cannot name is left out.
-std::vector<std::string> protectedFolders(Files& files);
+// Reads a full path ("X:\...", "\\server\share\...", "\\?\X:\...") the way
+// the system does: either slash, any number of separators, "." and "..", and
+// trailing dots and spaces of a name. Nothing for a relative path, a drive or
+// share root, a device path or a name the system could not hold.
+std::optional<FolderSpelling> spellingOf(const std::wstring& given);
 
-// A drive root, one of `protectedFolders`, or a folder that holds the profile
-// folder: never emptied. `folder` is a final path.
-bool isProtectedFolder(const std::string& folder, const std::vector<std::string>& protectedFolders);
+// `inner` lies below `outer` (final paths, compared exactly).
+bool isInside(const std::wstring& inner, const std::wstring& outer);
+
+// The folders the cleaner never empties, as final paths.
+struct ProtectedFolders {
+  bool named = false;                     // false when the Windows or the profile folder has no name
+  std::vector<std::wstring> shell;        // never emptied, nor any folder that holds one
+  std::vector<std::wstring> contents;     // nothing inside them is emptied either
+  std::vector<std::wstring> windows;      // nor inside the Windows folder,
+  std::vector<std::wstring> windowsTemp;  // but its own Temp and what that holds
+};
+
+// Every folder the shell names for the user and the machine but the trace
+// folders; the Windows folder (its Temp allowed), Program Files, the common
+// application data and the user's and the shared document folders with all
+// they hold. Each folder as the shell names it and, where that is a link, as
+// what it points to.
+ProtectedFolders protectedFolders(Files& files, Text& text);
+
+// A drive or share root, or a folder `folders` keeps. `folder` is a final path.
+bool isProtectedFolder(const std::wstring& folder, const ProtectedFolders& folders);
 
 }  // namespace tv

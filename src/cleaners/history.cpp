@@ -9,7 +9,7 @@ void HisTory(CleanerContext& context) {
   // Held until the folder is done too, then released.
   ScopedUrlHistory object(history);
   if (history.CreateUrlHistory(object.put()) == 0 && object) history.ClearHistory(object.get());
-  clearShellFolder(context, L"History");
+  clearShellFolder(context, L"History", KnownFolder::History, SubFolders::Kept);
 }
 
 }  // namespace tv

@@ -1,5 +1,6 @@
 // The file operations the program calls, paths in the ANSI code page.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,44 @@ inline constexpr DWORD FILE_SHARE_DELETE_ = 0x4;
 inline constexpr DWORD FILE_FLAG_BACKUP_SEMANTICS_ = 0x02000000;
 inline constexpr DWORD FILE_FLAG_OPEN_REPARSE_POINT_ = 0x00200000;
 
-// The folders SHGetFolderPathA is asked for.
-inline constexpr int CSIDL_WINDOWS_ = 0x24;
-inline constexpr int CSIDL_PROGRAM_FILES_ = 0x26;
-inline constexpr int CSIDL_PROFILE_ = 0x28;
-inline constexpr int CSIDL_PROGRAM_FILESX86_ = 0x2a;
+// The folders the shell names for the user and the machine, as
+// SHGetKnownFolderPath knows them (FOLDERID_...).
+enum class KnownFolder {
+  Profile,
+  Desktop,
+  Documents,
+  Pictures,
+  Music,
+  Videos,
+  Downloads,
+  Favorites,
+  StartMenu,
+  Programs,
+  Templates,
+  SendTo,
+  RoamingAppData,
+  LocalAppData,
+  LocalAppDataLow,
+  Fonts,
+  Windows,
+  System,
+  ProgramFiles,
+  ProgramFilesX86,
+  ProgramFilesCommon,
+  ProgramData,
+  Public,
+  PublicDesktop,
+  PublicDocuments,
+  PublicPictures,
+  PublicMusic,
+  PublicVideos,
+  PublicDownloads,
+  // The trace folders the cleaners empty.
+  Recent,
+  History,
+  InternetCache,
+  Cookies,
+};
 
 // The errors the file operations report (GetLastError) beyond those of win_types.h.
 inline constexpr DWORD ERROR_PATH_NOT_FOUND_ = 3;
@@ -47,6 +81,15 @@ struct DirEntry {
   DWORD attributes = 0;
 };
 
+// What GetFileInformationByHandle tells of an open entry, as far as the program asks.
+struct FileInformation {
+  DWORD attributes = 0;
+  DWORD numberOfLinks = 0;  // the names the file has (hard links)
+  // Together, which file or folder it is, whatever its name.
+  std::uint64_t volumeSerialNumber = 0;
+  std::uint64_t fileIndex = 0, fileIndexHigh = 0;
+};
+
 class Files {
  public:
   virtual ~Files() = default;
@@ -57,22 +100,28 @@ class Files {
   // Every entry of a folder but "." and "..", with its attributes; false when the
   // folder cannot be listed.
   virtual bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) = 0;
+  // FindFirstFileA on a path without wildcards: the one entry it names, with its
+  // name as its folder stores it (the long name for a short one) and its
+  // attributes; false when there is none.
+  virtual bool FindFirstFileA(const std::string& path, DirEntry* entry) = 0;
   // Why the last operation that failed did.
   virtual DWORD GetLastError() = 0;
 
   // CreateFileA on an existing entry; FILE_FLAG_BACKUP_SEMANTICS opens a folder.
   // Zero when it fails.
   virtual FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) = 0;
-  // GetFinalPathNameByHandleA (VOLUME_NAME_DOS): where the open entry really is,
-  // "\\?\C:\..." with the system's spelling; false when it cannot tell.
-  virtual bool GetFinalPathNameByHandleA(FileHandle file, std::string* path) = 0;
+  // GetFinalPathNameByHandleW (VOLUME_NAME_DOS): where the open entry really is,
+  // "\\?\C:\..." as the system stores it, in its wide form; false when it cannot tell.
+  virtual bool GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) = 0;
+  virtual BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) = 0;
   // SetFileInformationByHandle: FileBasicInfo with these attributes, times kept.
   virtual BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) = 0;
   // SetFileInformationByHandle: FileDispositionInfo; the entry goes when closed.
   virtual BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) = 0;
   virtual BOOL CloseHandle(FileHandle file) = 0;
-  // SHGetFolderPathA for the current user; S_OK (0) when `path` was set.
-  virtual HRESULT SHGetFolderPathA(int csidl, std::string* path) = 0;
+  // SHGetKnownFolderPath for the current user, in its wide form; S_OK (0) when
+  // `path` was set.
+  virtual HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) = 0;
 };
 
 struct FileHandleTraits {

@@ -1,6 +1,7 @@
 // The kernel32 operations the program calls.
 #pragma once
 #include <cstddef>
+#include <string>
 
 #include "platform/win_types.h"
 
@@ -24,16 +25,24 @@ inline constexpr DWORD PAGE_READWRITE_ = 0x04;
 inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY_ = 8;
 inline constexpr DWORD ERROR_INVALID_PARAMETER_ = 87;
 inline constexpr DWORD ERROR_NOT_LOCKED_ = 158;
+inline constexpr DWORD ERROR_ENVVAR_NOT_FOUND_ = 203;
+inline constexpr DWORD ERROR_FILENAME_EXCED_RANGE_ = 206;
 inline constexpr DWORD ERROR_INVALID_ADDRESS_ = 487;
 inline constexpr DWORD ERROR_WORKING_SET_QUOTA_ = 1453;
 
 class Kernel {
  public:
   virtual ~Kernel() = default;
-  // Writes the temp folder's path (with its trailing backslash) and returns its
-  // length; returns 0 on failure, or the size needed (with the terminating
-  // zero) when the buffer is too small.
-  virtual DWORD GetTempPathA(DWORD bufferLength, char* buffer) = 0;
+  // Writes the temp folder's path, in full and with its trailing backslash, and
+  // returns its length in characters; returns 0 on failure, or the size needed
+  // (with the terminating zero) when the buffer is too small. The folder is the
+  // first of TMP, TEMP and USERPROFILE that is set and not empty, made a full
+  // path against the current folder, else the Windows folder.
+  virtual DWORD GetTempPathW(DWORD bufferLength, wchar_t* buffer) = 0;
+  // The variable's value and its length; 0 and an empty value when it is not
+  // set (ERROR_ENVVAR_NOT_FOUND) or set to nothing (the last error untouched).
+  // Names are compared without regard to case.
+  virtual DWORD GetEnvironmentVariableW(const std::wstring& name, std::wstring* value) = 0;
 
   // Null on failure. With address null and MEM_COMMIT the system reserves and
   // commits a zero-filled region of whole pages.

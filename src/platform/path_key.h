@@ -14,6 +14,8 @@ inline std::string upperAscii(std::string_view text) {
 }
 
 inline std::string pathKey(std::string_view path) {
+  // "\\?\C:\x" names what "C:\x" names.
+  if (path.starts_with("\\\\?\\") && !path.starts_with("\\\\?\\UNC\\")) path.remove_prefix(4);
   std::string key;
   key.reserve(path.size());
   for (char c : path) {

@@ -26,6 +26,16 @@ class ScopedHandle {
   }
   ScopedHandle(const ScopedHandle&) = delete;
   ScopedHandle& operator=(const ScopedHandle&) = delete;
+  // Moved, the handle goes with it: one owner closes it, once.
+  ScopedHandle(ScopedHandle&& other) noexcept : api_(other.api_), handle_(std::exchange(other.handle_, HandleType{})) {}
+  ScopedHandle& operator=(ScopedHandle&& other) noexcept {
+    if (this != &other) {
+      close();
+      api_ = other.api_;
+      handle_ = std::exchange(other.handle_, HandleType{});
+    }
+    return *this;
+  }
 
   HandleType get() const { return handle_; }
   explicit operator bool() const { return static_cast<bool>(handle_); }

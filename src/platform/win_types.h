@@ -62,7 +62,11 @@ inline constexpr DWORD REG_SZ_ = 1;
 inline constexpr DWORD REG_EXPAND_SZ_ = 2;
 inline constexpr DWORD REG_BINARY_ = 3;
 inline constexpr DWORD REG_DWORD_ = 4;
+inline constexpr DWORD REG_LINK_ = 6;
 inline constexpr DWORD REG_MULTI_SZ_ = 7;
+
+// RegOpenKeyExA's options: a key that is a registry link is opened itself, not its target.
+inline constexpr DWORD REG_OPTION_OPEN_LINK_ = 0x0008;
 
 inline constexpr DWORD KEY_QUERY_VALUE_ = 0x0001;
 inline constexpr DWORD KEY_SET_VALUE_ = 0x0002;

@@ -1,6 +1,9 @@
 #include "registry/module1.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace tv {
 namespace {
@@ -9,13 +12,59 @@ namespace {
 // so text of up to 127 ANSI bytes is read whole.
 constexpr std::size_t kBufferChars = 128;
 
+// Whether an open key is a registry link: opened as it is, a link holds its
+// REG_LINK "SymbolicLinkValue" (and nothing else: the system refuses any
+// other value there).
+bool IsLink(Registry& registry, RegKey key) {
+  DWORD type = REG_NONE_;
+  return registry.RegQueryValueExA(key, kSymbolicLinkValue, &type, nullptr, nullptr) == ERROR_SUCCESS_ &&
+         type == REG_LINK_;
+}
+
+// Whether a value name may name "SymbolicLinkValue" as the registry compares
+// names: ASCII letters in either case, and any byte beyond ASCII, whose
+// character may fold to one of them.
+bool MayNameLinkValue(const std::string& name) {
+  const std::string link = kSymbolicLinkValue;
+  const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  bool same = name.size() == link.size();
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (static_cast<unsigned char>(name[i]) >= 0x80) return true;
+    same = same && fold(name[i]) == fold(link[i]);
+  }
+  return same;
+}
+
+// The value's wide text up to its first zero character, when it is a REG_SZ
+// or REG_EXPAND_SZ; the whole value is read, whatever follows that zero.
+std::optional<std::wstring> ReadWideText(Registry& registry, RegKey key, const std::wstring& valueName) {
+  std::vector<std::uint8_t> data(2 * kBufferChars);
+  // A value that grows between the size learnt and the read is asked for again, a few times.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    DWORD type = REG_NONE_;
+    auto size = static_cast<DWORD>(data.size());
+    const LONG queried = registry.RegQueryValueExW(key, valueName, &type, data.data(), &size);
+    if (queried == ERROR_MORE_DATA_ && size > data.size()) {
+      data.resize(size);
+      continue;
+    }
+    if (queried != ERROR_SUCCESS_ || (type != REG_SZ_ && type != REG_EXPAND_SZ_)) return std::nullopt;
+    std::wstring text = WideFromUtf16(data.data(), std::min<std::size_t>(size, data.size()));
+    const std::size_t nul = text.find(L'\0');
+    if (nul != std::wstring::npos) text.resize(nul);
+    return text;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::wstring Module1::GetRegString(RegKey root, const std::wstring& subKey, const std::wstring& valueName,
                                    const std::wstring& defaultValue) {
   // Full access even for reading: a key that may be read but not written gives the default.
   ScopedRegKey key(registry_);
-  if (registry_.RegOpenKeyExA(root, text_.ToAnsi(subKey), 0, KEY_ALL_ACCESS_, key.put()) != ERROR_SUCCESS_) {
+  if (registry_.RegOpenKeyExA(root, text_.ToAnsi(subKey), REG_OPTION_OPEN_LINK_, KEY_ALL_ACCESS_, key.put()) !=
+      ERROR_SUCCESS_) {
     return defaultValue;  // nothing was opened, so nothing is closed
   }
 
@@ -25,25 +74,47 @@ std::wstring Module1::GetRegString(RegKey root, const std::wstring& subKey, cons
   if (buffer.size() < kBufferChars) buffer.resize(kBufferChars, '\0');
   DWORD type = REG_SZ_;
   DWORD size = static_cast<DWORD>(kBufferChars);
-  // Type and size written back are never looked at: every type is read as bytes.
+  // Every type is read as bytes. A link key holds one value, of type REG_LINK,
+  // so only a value of that type may have come from a link, and only then is
+  // the key asked whether it is one.
   const LONG queried = registry_.RegQueryValueExA(key.get(), text_.ToAnsi(valueName), &type,
                                                   reinterpret_cast<std::uint8_t*>(buffer.data()), &size);
+  const bool link = queried == ERROR_SUCCESS_ && type == REG_LINK_ && IsLink(registry_, key.get());
   const std::wstring converted = text_.FromAnsi(buffer);
   key.close();  // whatever the query returned
 
-  if (queried != ERROR_SUCCESS_) return defaultValue;
+  if (queried != ERROR_SUCCESS_ || link) return defaultValue;
   // Data filling all 128 bytes with no zero byte among them has nothing to cut
   // at; it comes back whole, as the 128-character text that was read.
   const std::size_t nul = converted.find(L'\0');
   return nul == std::wstring::npos ? converted : converted.substr(0, nul);
 }
 
+std::wstring Module1::GetRegPath(RegKey root, const std::wstring& subKey, const std::wstring& valueName,
+                                 const std::wstring& defaultValue) {
+  ScopedRegKey key(registry_);
+  if (registry_.RegOpenKeyExA(root, text_.ToAnsi(subKey), REG_OPTION_OPEN_LINK_, KEY_ALL_ACCESS_, key.put()) !=
+      ERROR_SUCCESS_) {
+    return defaultValue;
+  }
+  // A link's own value is REG_LINK, which is no text: a link gives the default.
+  const std::optional<std::wstring> text = ReadWideText(registry_, key.get(), valueName);
+  key.close();
+  if (!text || text_.ToAnsi(*text).size() > kBufferChars - 1) return defaultValue;
+  return *text;
+}
+
 void Module1::DeleteRegValue(RegKey root, const std::wstring& subKey, const std::wstring& valueName) {
   // No result is examined: when the open fails the handle stays 0 and the
   // delete on it fails harmlessly; a key never opened is not closed.
   ScopedRegKey key(registry_);
-  registry_.RegOpenKeyExA(root, text_.ToAnsi(subKey), 0, KEY_ALL_ACCESS_, key.put());
-  registry_.RegDeleteValueA(key.get(), text_.ToAnsi(valueName));
+  registry_.RegOpenKeyExA(root, text_.ToAnsi(subKey), REG_OPTION_OPEN_LINK_, KEY_ALL_ACCESS_, key.put());
+  const std::string name = text_.ToAnsi(valueName);
+  // Opened as it is, a link key holds only its link value; deleting that is
+  // all a delete could do there, and it would break the link, so a name that
+  // may be that one is checked for first.
+  if (key.get() && MayNameLinkValue(name) && IsLink(registry_, key.get())) return;
+  registry_.RegDeleteValueA(key.get(), name);
 }
 
 }  // namespace tv

@@ -1,5 +1,11 @@
 // Reading and deleting single registry values for the trace cleaners. Each
 // call opens the key, does its one operation and closes the key again.
+//
+// Keys are opened as they are (REG_OPTION_OPEN_LINK): a key that is a registry
+// link to another key is opened itself, never the key it leads to, and nothing
+// is read from it or deleted in it. Only the last part of the key's path is
+// looked at: the program's own paths lead there, and a link earlier on the way
+// is followed by the system as for any other program.
 #pragma once
 #include <string>
 
@@ -13,10 +19,19 @@ class Module1 {
   Module1(Registry& registry, Text& text) : registry_(registry), text_(text) {}
 
   // The value's data up to its first zero byte, read as ANSI text, or
-  // `defaultValue` unchanged when the key cannot be opened with full access, the
-  // value is missing or its data is larger than 128 bytes.
+  // `defaultValue` unchanged when the key cannot be opened with full access, is
+  // a link, the value is missing or its data is larger than 128 bytes.
   std::wstring GetRegString(RegKey root, const std::wstring& subKey, const std::wstring& valueName,
                             const std::wstring& defaultValue);
+  // A folder's path: the same rules as GetRegString, but the value is read in
+  // its own wide text, so that a character the code page cannot spell comes
+  // back as it is and not as a look-alike naming another folder (whether the
+  // code page can hold the path is for the caller to judge). Only REG_SZ and
+  // REG_EXPAND_SZ (not expanded) are read, up to the first zero character;
+  // anything else, and a text that would take more than 127 bytes in the code
+  // page (more than the ANSI read ever saw), gives `defaultValue`.
+  std::wstring GetRegPath(RegKey root, const std::wstring& subKey, const std::wstring& valueName,
+                          const std::wstring& defaultValue);
   // Deletes the value, never the key. Failures change nothing and are not reported.
   void DeleteRegValue(RegKey root, const std::wstring& subKey, const std::wstring& valueName);
 

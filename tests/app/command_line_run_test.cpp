@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,8 @@ namespace {
 struct Outcome {
   int status = -1;
   std::vector<std::wstring> lines;
-  std::vector<std::wstring> errors;
+  std::vector<std::wstring> errors;  // the items named, the summary apart
+  std::wstring summary;              // the last line of standard error
 };
 
 Outcome run(Platform& platform, const std::vector<std::wstring>& arguments) {
@@ -26,6 +29,11 @@ Outcome run(Platform& platform, const std::vector<std::wstring>& arguments) {
   outcome.status = runCommandLine(platform, command,
                                   {[&](const std::wstring& line) { outcome.lines.push_back(line); },
                                    [&](const std::wstring& line) { outcome.errors.push_back(line); }});
+  EXPECT_FALSE(outcome.errors.empty()) << "no summary";
+  if (!outcome.errors.empty()) {
+    outcome.summary = outcome.errors.back();
+    outcome.errors.pop_back();
+  }
   return outcome;
 }
 
@@ -128,6 +136,105 @@ TEST(CommandLineRun, AProfileWithNothingLeftGivesStatusZero) {
   const Outcome preview = run(profile.platform, {L"/preview"});
   EXPECT_EQ(preview.status, kExitDone);
   EXPECT_EQ(itemLines(preview.lines), std::vector<std::wstring>{});
+}
+
+// The summary counts, per option group, the items listed as erased and the
+// items named as not erased; a list value whose delete failed after its text
+// was listed counts as not erased only.
+TEST(CommandLineRun, TheSummaryCountsEachGroupsItemsErasedAndNotErased) {
+  const struct {
+    std::vector<std::wstring> arguments;
+    bool typedAddressRefused;
+    const wchar_t* summary;
+  } cases[] = {
+      {{L"/clean"},
+       false,
+       L"Erased 26 items (Windows 8, Browser 8, Programs 10); not erased 1 (Windows 1, Browser 0, Programs 0)."},
+      {{L"/preview", L"/windows"},
+       false,
+       L"Would erase 8 items (Windows 8, Browser 0, Programs 0); would not erase 1 (Windows 1, Browser 0, Programs 0)."},
+      {{L"/clean", L"/programs"},
+       false,
+       L"Erased 10 items (Windows 0, Browser 0, Programs 10); not erased 0 (Windows 0, Browser 0, Programs 0)."},
+      {{L"/clean", L"/typed"},
+       true,
+       L"Erased 1 item (Windows 0, Browser 1, Programs 0); not erased 1 (Windows 0, Browser 1, Programs 0)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.summary);
+    StandinProfile profile;
+    if (c.typedAddressRefused) profile.registry.failNext(StandinRegistry::Op::DeleteValue, ERROR_ACCESS_DENIED_);
+    const Outcome outcome = run(profile.platform, c.arguments);
+    EXPECT_EQ(outcome.summary, c.summary);
+    // The counts are those of the lines and of the names.
+    int listed = 0;
+    for (const std::wstring& line : outcome.lines) listed += line.starts_with(L"-->") ? 1 : 0;
+    EXPECT_EQ(listed, std::wcstol(outcome.summary.c_str() + outcome.summary.find_first_of(L"0123456789"), nullptr, 10) +
+                          (c.typedAddressRefused ? 1 : 0));
+    EXPECT_EQ(outcome.status, outcome.errors.empty() ? kExitDone : kExitNotErased);
+  }
+}
+
+// The Internet cache's own files, where the system's Internet layer keeps
+// them: one index file at the root of each container (Content.IE5 in the
+// cache folder, the Cookies folder, History.IE5 in the History folder), held
+// mapped. They are tried like any file and never named nor counted; the
+// containers' sub-folders are kept. An index file anywhere else, held the
+// same way, is named like any file left.
+TEST(CommandLineRun, TheCachesOwnIndexFilesAreTriedButNeverCounted) {
+  const char* kIndexFiles[] = {"Cache/Content.IE5/index.dat", "Cookies/index.dat", "History/History.IE5/index.dat"};
+  for (const bool decoys : {false, true}) {
+    SCOPED_TRACE(decoys ? "with index files elsewhere" : "the cache's own files alone");
+    StandinProfile profile;
+    profile.files.release("C:\\users\\me\\Temp\\held.tmp");
+    profile.files.setFolder(KnownFolder::InternetCache, L"C:\\users\\me\\Cache");
+    profile.files.setFolder(KnownFolder::Cookies, L"C:\\users\\me\\Cookies");
+    profile.files.setFolder(KnownFolder::History, L"C:\\users\\me\\History");
+    for (const char* folder : {"Cache/Content.IE5/AB12CD34", "History/History.IE5/MSHist01", "Temp/Content.IE5"})
+      std::filesystem::create_directories(profile.profile / folder);
+    makeHostFile(profile.profile / "Cache/Content.IE5/AB12CD34/cached.htm");
+    for (const char* file : kIndexFiles) makeHostFile(profile.profile / file);
+    makeHostFile(profile.profile / "Temp/Content.IE5/index.dat");
+    makeHostFile(profile.profile / "Cache/index.dat");
+    // Mapped by the Internet layer; an unmapped one goes like any file.
+    profile.files.holdInUse("C:\\users\\me\\Cache\\Content.IE5\\index.dat");
+    profile.files.holdInUse("C:\\users\\me\\History\\History.IE5\\index.dat");
+    if (decoys) {
+      profile.files.holdInUse("C:\\users\\me\\Temp\\Content.IE5\\index.dat");
+      profile.files.holdInUse("C:\\users\\me\\Cache\\index.dat");
+    }
+
+    const Outcome preview = run(profile.platform, {L"/preview"});
+    const Outcome clean = run(profile.platform, {L"/clean"});
+    const std::vector<std::wstring> items = itemLines(clean.lines);
+    for (const wchar_t* line : {L"-->C:\\users\\me\\Cookies\\index.dat",
+                                L"-->C:\\users\\me\\Cache\\Content.IE5\\AB12CD34\\cached.htm"})
+      EXPECT_NE(std::find(items.begin(), items.end(), line), items.end()) << "tried like any file";
+    EXPECT_FALSE(profile.exists("Cookies/index.dat"));
+    EXPECT_TRUE(profile.exists("Cache/Content.IE5/index.dat"));
+    EXPECT_TRUE(profile.exists("History/History.IE5/index.dat"));
+    EXPECT_TRUE(profile.exists("Cache/Content.IE5/AB12CD34")) << "the cache's containers stay";
+    EXPECT_TRUE(profile.exists("History/History.IE5/MSHist01"));
+    EXPECT_FALSE(profile.exists("Temp/Content.IE5") && !decoys) << "a folder of that name elsewhere goes";
+    if (!decoys) {
+      EXPECT_EQ(clean.status, kExitDone);
+      EXPECT_EQ(clean.errors, std::vector<std::wstring>{});
+      EXPECT_EQ(preview.status, kExitDone);
+      EXPECT_EQ(preview.errors, std::vector<std::wstring>{});
+    } else {
+      EXPECT_EQ(clean.status, kExitNotErased);
+      EXPECT_EQ(clean.errors, (std::vector<std::wstring>{L"Not erased: C:\\users\\me\\Cache\\index.dat",
+                                                         L"Not erased: C:\\users\\me\\Temp\\Content.IE5\\index.dat"}));
+      EXPECT_EQ(preview.status, kExitNotErased);
+      EXPECT_EQ(preview.errors,
+                (std::vector<std::wstring>{L"Would not be erased: C:\\users\\me\\Cache\\index.dat",
+                                           L"Would not be erased: C:\\users\\me\\Temp\\Content.IE5\\index.dat"}));
+    }
+    EXPECT_NE(clean.summary.find(decoys ? L"; not erased 2 (Windows 1, Browser 1, Programs 0)."
+                                        : L"; not erased 0 (Windows 0, Browser 0, Programs 0)."),
+              std::wstring::npos)
+        << clean.summary;
+  }
 }
 
 // Each selection writes the status lines of its options, in run order, and

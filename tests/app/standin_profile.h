@@ -59,9 +59,7 @@ struct StandinProfile : StandinPlatformOf<StandinText> {
   StandinProfile() {
     namespace fs = std::filesystem;
     files.mapDrive('C', drive.root());
-    files.setFolder(CSIDL_WINDOWS_, "C:\\windows");
-    files.setFolder(CSIDL_PROFILE_, "C:\\users\\me");
-    files.setFolder(CSIDL_PROGRAM_FILES_, "C:\\Program Files");
+    // The shell's folders are the stand-in's defaults: C:\windows, C:\users\me, ...
     for (const char* folder : {"windows", "Program Files"}) fs::create_directories(drive.root() / folder);
     for (const char* folder : {"Temp/sub/deeper", "Documents", "Recent", "History", "Cache", "Cookies"})
       fs::create_directories(profile / folder);

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <optional>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cleaners/clear_d.h"
 #include "platform/files.h"
+#include "tests/cleaners/files_with_folders.h"
 
 namespace tv::clear_d_cases {
 
@@ -27,22 +31,42 @@ class TestTree {
   virtual void hold(const std::wstring& path) = 0;
   // Symbolic links, each at `first` pointing at `second`, made together.
   virtual void links(const std::vector<std::pair<std::wstring, std::wstring>>& links) = 0;
+  // Folders and files made from the host's side, spelled exactly: a host that
+  // tells case apart holds "Temp" and "TEMP" side by side.
+  virtual void hostFolders(const std::vector<std::wstring>& paths) = 0;
+  virtual void hostFiles(const std::vector<std::wstring>& paths) = 0;
+  // A second name `at` for the file `target`.
+  virtual void hardLink(const std::wstring& at, const std::wstring& target) = 0;
+  // Another program moves an entry (made from the host's side, at once).
+  virtual void move(const std::wstring& from, const std::wstring& to) = 0;
+  // The entry's 8.3 name, or empty where the system makes none.
+  virtual std::wstring shortName(const std::wstring& path) = 0;
   virtual bool exists(const std::wstring& path) = 0;
   virtual DWORD attributes(const std::wstring& path) = 0;
 };
+
+// A folder the shell names, below the tree's root; null: one it cannot name.
+using ShellFolder = std::pair<KnownFolder, const wchar_t*>;
 
 struct ClearCase {
   const char* what;
   std::function<void(TestTree&)> make;
   // What ClearD is given: a path below the root, or the empty path when null.
+  // "?\" before it gives the root in its "\\?\" form; "~" alone, the 8.3
+  // name of "long folder name".
   const wchar_t* folder;
   std::vector<std::wstring> reported;  // files below the root that must be reported, each once
   std::vector<std::wstring> kept;      // entries that must still be there
   std::vector<std::wstring> gone;      // entries that must be gone
   // Files that may go or stay (a path too long for the system); reported only if gone.
   std::vector<std::wstring> eitherWay = {};
-  // The profile folder, below the root, as the system would name it for this case.
-  const wchar_t* profile = nullptr;
+  // The shell's folders as the system would name them for this case (others as
+  // the platform names them).
+  std::vector<ShellFolder> shellFolders = {};
+  SubFolders subFolders = SubFolders::Removed;
+  // Another program's doing, just before the first folder is removed.
+  std::function<void(TestTree&)> beforeFolderRemoval = nullptr;
+  std::vector<std::wstring> readOnly = {};  // entries that must still be read-only
 };
 
 inline void files(TestTree& tree, std::initializer_list<std::wstring> paths) {
@@ -170,31 +194,56 @@ inline std::vector<ClearCase> Cases() {
          folders(tree, {L"users", L"users\\me"});
          files(tree, {L"users\\me\\f.txt"});
        },
-       L"users\\me", {}, {L"users\\me\\f.txt"}, {}, {}, L"users\\me"},
+       L"users\\me", {}, {L"users\\me\\f.txt"}, {}, {}, {{KnownFolder::Profile, L"users\\me"}}},
       {"a folder above the profile folder",
        [](TestTree& tree) {
          folders(tree, {L"users", L"users\\me", L"users\\other"});
          files(tree, {L"users\\me\\f.txt", L"users\\other\\f.txt"});
        },
-       L"users", {}, {L"users\\me\\f.txt", L"users\\other\\f.txt"}, {}, {}, L"users\\me"},
+       L"users", {}, {L"users\\me\\f.txt", L"users\\other\\f.txt"}, {}, {}, {{KnownFolder::Profile, L"users\\me"}}},
       {"a folder inside the profile folder is emptied",
        [](TestTree& tree) {
          folders(tree, {L"users", L"users\\me", L"users\\me\\Temp"});
          files(tree, {L"users\\me\\f.txt", L"users\\me\\Temp\\t.txt"});
        },
        L"users\\me\\Temp", {L"users\\me\\Temp\\t.txt"}, {L"users\\me\\f.txt", L"users\\me\\Temp"},
-       {L"users\\me\\Temp\\t.txt"}, {}, L"users\\me"},
+       {L"users\\me\\Temp\\t.txt"}, {}, {{KnownFolder::Profile, L"users\\me"}}},
   };
 }
 
-// Runs `clear` (ClearD on a fresh context over the tree's files, returning the
-// lines written) and checks the lines and the tree.
-inline void check(const ClearCase& c, TestTree& tree,
-                  const std::function<std::vector<std::wstring>(const std::wstring& folder)>& clear) {
-  SCOPED_TRACE(c.what);
+// Runs one step of a cleaner on a fresh context over `files` and returns the
+// lines written.
+using CleanWith = std::function<std::vector<std::wstring>(Files& files, const std::function<void(CleanerContext&)>& step)>;
+
+// What the case gives the cleaner, below the tree's root; empty when it has no
+// such spelling here.
+inline std::wstring givenFolder(const ClearCase& c, TestTree& tree) {
+  const std::wstring root = tree.root();
+  if (!c.folder) return L"";
+  const std::wstring folder = c.folder;
+  if (folder == L"~") {
+    const std::wstring shortName = tree.shortName(L"long folder name");
+    return shortName.empty() ? L"" : root + L"\\" + shortName;
+  }
+  if (folder.starts_with(L"?\\")) return L"\\\\?\\" + root + L"\\" + folder.substr(2);
+  return root + L"\\" + folder;
+}
+
+// Makes the case's tree, empties its folder with `clean` over `files` (with the
+// shell's folders the case names) and checks the lines and the tree.
+inline void check(const ClearCase& c, TestTree& tree, Files& files, const CleanWith& clean) {
+  SCOPED_TRACE(std::string(c.what) + (c.folder ? ": " + std::string(c.folder, c.folder + std::wcslen(c.folder)) : ""));
   c.make(tree);
   const std::wstring root = tree.root();
-  std::vector<std::wstring> lines = clear(c.folder ? root + L"\\" + c.folder : L"");
+  const std::wstring given = givenFolder(c, tree);
+  if (c.folder && given.empty()) return;  // no 8.3 names here
+  FilesWithFolders::Folders shellFolders;
+  for (const auto& [folder, path] : c.shellFolders)
+    shellFolders[folder] = path ? std::optional<std::wstring>(root + L"\\" + path) : std::nullopt;
+  FilesWithFolders withFolders(files, shellFolders);
+  if (c.beforeFolderRemoval) withFolders.beforeFolderRemoval = [&] { c.beforeFolderRemoval(tree); };
+  std::vector<std::wstring> lines =
+      clean(withFolders, [&](CleanerContext& context) { clearFolder(context, given, c.subFolders); });
 
   std::vector<std::wstring> expected;
   for (const std::wstring& path : c.reported) expected.push_back(L"-->" + root + L"\\" + path);
@@ -205,8 +254,10 @@ inline void check(const ClearCase& c, TestTree& tree,
   EXPECT_EQ(lines, expected);
   for (const std::wstring& path : c.kept) EXPECT_TRUE(tree.exists(path)) << "kept: " << std::string(path.begin(), path.end());
   for (const std::wstring& path : c.gone) EXPECT_FALSE(tree.exists(path)) << "gone: " << std::string(path.begin(), path.end());
+  for (const std::wstring& path : c.readOnly)
+    EXPECT_TRUE(tree.attributes(path) & FILE_ATTRIBUTE_READONLY_) << "read-only: " << std::string(path.begin(), path.end());
   // A folder that was emptied has the archive mark alone.
-  const bool emptied = c.folder && !c.profile && std::count(c.kept.begin(), c.kept.end(), std::wstring(c.folder));
+  const bool emptied = c.folder && c.shellFolders.empty() && std::count(c.kept.begin(), c.kept.end(), std::wstring(c.folder));
   if (emptied) {
     EXPECT_EQ(tree.attributes(c.folder) & (FILE_ATTRIBUTE_HIDDEN_ | FILE_ATTRIBUTE_SYSTEM_), 0u);
   }

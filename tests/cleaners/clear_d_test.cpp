@@ -8,7 +8,8 @@
 #include "platform/standin/registry_standin.h"
 #include "tests/cleaners/cleaner_harness.h"
 #include "tests/cleaners/clear_d_cases.h"
-#include "tests/cleaners/files_with_profile.h"
+#include "tests/cleaners/clear_d_guard_cases.h"
+#include "tests/cleaners/files_with_folders.h"
 #include "tests/platform/standin_files_fixture.h"
 
 namespace tv {
@@ -32,6 +33,17 @@ class StandinTree : public TestTree {
   void links(const std::vector<std::pair<std::wstring, std::wstring>>& links) override {
     for (const auto& [at, target] : links) fs::create_symlink(host(target), host(at));
   }
+  void hostFolders(const std::vector<std::wstring>& paths) override {
+    for (const std::wstring& path : paths) folder(path);
+  }
+  void hostFiles(const std::vector<std::wstring>& paths) override {
+    for (const std::wstring& path : paths) file(path);
+  }
+  void hardLink(const std::wstring& at, const std::wstring& target) override {
+    fs::create_hard_link(host(target), host(at));
+  }
+  void move(const std::wstring& from, const std::wstring& to) override { fs::rename(host(from), host(to)); }
+  std::wstring shortName(const std::wstring&) override { return L""; }  // the host makes none
   bool exists(const std::wstring& path) override {
     std::error_code error;
     return fs::exists(fs::symlink_status(host(path), error));
@@ -66,10 +78,9 @@ void runCase(const ClearCase& c, bool wineFileLinks) {
   // Under Wine the host makes no links; the real files' tests make them there.
   if (std::string(c.what).find("link") != std::string::npos && !hostMakesLinks(drive.root())) return;
   StandinTree tree(drive, files, text);
-  FilesWithProfile withProfile(files, c.profile ? text.ToAnsi(tree.root() + L"\\" + c.profile) : "");
-  check(c, tree, [&](const std::wstring& folder) {
-    CleanerHarness harness(registry, text, false, {.files = &withProfile});
-    ClearD(harness.context, folder);
+  check(c, tree, files, [&](Files& withFolders, const std::function<void(CleanerContext&)>& step) {
+    CleanerHarness harness(registry, text, false, {.files = &withFolders});
+    step(harness.context);
     return harness.lines();
   });
   EXPECT_EQ(files.openHandleCount(), 0) << c.what;
@@ -81,6 +92,14 @@ TEST(ClearD, EachCaseWithLinksAsWindowsShowsThem) {
 
 TEST(ClearD, EachCaseWithLinksToFilesAsWineShowsThem) {
   for (const ClearCase& c : Cases()) runCase(c, true);
+}
+
+TEST(ClearD, EachGuardCaseWithLinksAsWindowsShowsThem) {
+  for (const ClearCase& c : GuardCases()) runCase(c, false);
+}
+
+TEST(ClearD, EachGuardCaseWithLinksToFilesAsWineShowsThem) {
+  for (const ClearCase& c : GuardCases()) runCase(c, true);
 }
 
 TEST(ClearD, DriveRootsAndPartialPathsAreNeverEmptied) {
@@ -98,6 +117,38 @@ TEST(ClearD, DriveRootsAndPartialPathsAreNeverEmptied) {
     EXPECT_TRUE(harness.lines().empty());
   }
   EXPECT_TRUE(fs::exists(drive.root() / "f.txt"));
+}
+
+// The shell may name a drive's root for a folder the user keeps: all of that
+// drive is kept then. And only the Windows folder's own Temp is let through,
+// not a Temp inside another kept folder that happens to be the same folder.
+TEST(ClearD, KeptFoldersAtADriveRootOrHoldingTheWindowsFolderKeepWhatIsInside) {
+  struct Layout {
+    const char* what;
+    std::vector<std::pair<KnownFolder, std::wstring>> folders;
+    const wchar_t* given;
+  } layouts[] = {
+      {"Desktop at the drive's root", {{KnownFolder::Desktop, L"C:\\"}}, L"C:\\outer\\Temp"},
+      {"Downloads at the drive's root, spelled C:/", {{KnownFolder::Downloads, L"C:/"}}, L"C:\\outer\\Temp"},
+      {"Documents is the Windows folder",
+       {{KnownFolder::Windows, L"C:\\outer"}, {KnownFolder::Documents, L"C:\\outer"}},
+       L"C:\\outer\\Temp"},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.what);
+    ScratchDrive drive;
+    StandinText text;
+    StandinFiles files(text);
+    StandinRegistry registry;
+    files.mapDrive('C', drive.root());
+    for (const auto& [folder, path] : layout.folders) files.setFolder(folder, path);
+    fs::create_directories(drive.root() / "outer" / "Temp");
+    makeHostFile(drive.root() / "outer" / "Temp" / "kept.txt");
+    CleanerHarness harness(registry, text, false, {.files = &files});
+    ClearD(harness.context, layout.given);
+    EXPECT_TRUE(harness.lines().empty());
+    EXPECT_TRUE(fs::exists(drive.root() / "outer" / "Temp" / "kept.txt"));
+  }
 }
 
 TEST(ClearD, AfterwardsBothListsShowTheFolderGiven) {
@@ -118,11 +169,11 @@ TEST(ClearD, AfterwardsBothListsShowTheFolderGiven) {
 
 // Another program removes a sub-folder, with what it held, just after the walk
 // listed its parent.
-class FolderGoesAfterListing : public FilesWithProfile {
+class FolderGoesAfterListing : public FilesWithFolders {
  public:
-  FolderGoesAfterListing(Files& files, fs::path doomed) : FilesWithProfile(files, ""), doomed_(std::move(doomed)) {}
+  FolderGoesAfterListing(Files& files, fs::path doomed) : FilesWithFolders(files, L""), doomed_(std::move(doomed)) {}
   bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
-    const bool listed = FilesWithProfile::ListFolder(folder, entries);
+    const bool listed = FilesWithFolders::ListFolder(folder, entries);
     std::error_code ignored;
     if (folder == "C:\\clean") fs::remove_all(doomed_, ignored);
     return listed;

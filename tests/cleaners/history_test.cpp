@@ -57,8 +57,9 @@ TEST_F(HistoryTest, WhateverTheObjectDoesTheFolderIsEmptiedAndTheObjectReleased)
     std::vector<std::wstring> lines = fresh.harness.lines();
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::wstring>{L"-->C:\\History\\day\\page.url", L"-->C:\\History\\index.dat"}));
-    EXPECT_TRUE(fs::is_directory(fresh.drive.root() / "History"));
-    EXPECT_TRUE(fs::is_empty(fresh.drive.root() / "History"));
+    // The history's own sub-folders stay, emptied: the cache does not make them again.
+    EXPECT_TRUE(fs::is_directory(fresh.drive.root() / "History" / "day"));
+    EXPECT_TRUE(fs::is_empty(fresh.drive.root() / "History" / "day"));
   }
 }
 
@@ -78,8 +79,28 @@ TEST_F(HistoryTest, TheHistoryIsClearedBeforeTheFolderIsTouched) {
   EXPECT_FALSE(historyFileThere());
 }
 
-TEST_F(HistoryTest, NoHistoryFolderValueEmptiesNothing) {
+TEST_F(HistoryTest, WithoutAHistoryFolderValueTheFolderTheShellNamesIsEmptied) {
+  for (const char* value : {static_cast<const char*>(""), static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(value ? "an empty value" : "no value");
+    HistoryFolder fresh;
+    if (value) {
+      fresh.registry.setString(HKEY_CURRENT_USER_, kShellFolders, "History", value);
+    } else {
+      RegKey key{};
+      fresh.registry.RegOpenKeyExA(HKEY_CURRENT_USER_, kShellFolders, 0, KEY_ALL_ACCESS_, &key);
+      fresh.registry.RegDeleteValueA(key, "History");
+      fresh.registry.RegCloseKey(key);
+    }
+    fresh.files.setFolder(KnownFolder::History, L"C:\\History");
+    HisTory(fresh.harness.context);
+    EXPECT_FALSE(fresh.historyFileThere());
+    EXPECT_EQ(fresh.harness.urlHistory.calls, (std::vector<std::string>{"create", "clear", "release"}));
+  }
+}
+
+TEST_F(HistoryTest, NoFolderValueAndNoneTheShellNamesEmptiesNothing) {
   registry.setString(HKEY_CURRENT_USER_, kShellFolders, "History", "");
+  files.forgetFolder(KnownFolder::History);
   HisTory(harness.context);
   EXPECT_TRUE(harness.lines().empty());
   EXPECT_TRUE(historyFileThere());

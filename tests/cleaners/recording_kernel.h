@@ -22,7 +22,12 @@ class RecordingKernel : public Kernel {
 
   explicit RecordingKernel(Kernel& kernel) : kernel_(kernel) {}
 
-  DWORD GetTempPathA(DWORD bufferLength, char* buffer) override { return kernel_.GetTempPathA(bufferLength, buffer); }
+  DWORD GetTempPathW(DWORD bufferLength, wchar_t* buffer) override {
+    return kernel_.GetTempPathW(bufferLength, buffer);
+  }
+  DWORD GetEnvironmentVariableW(const std::wstring& name, std::wstring* value) override {
+    return kernel_.GetEnvironmentVariableW(name, value);
+  }
   void* VirtualAlloc(void* address, std::size_t size, DWORD type, DWORD protect) override {
     void* block = kernel_.VirtualAlloc(address, size, type, protect);
     calls.push_back({"VirtualAlloc", bits(block), size, type, protect});

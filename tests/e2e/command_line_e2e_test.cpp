@@ -2,8 +2,9 @@
 // standard output and error are pipes or files: the preview of a seeded
 // profile lists exactly what the clean then erases and changes nothing
 // (registry, folders and cache compared before and after); the clean names
-// what it could not erase; the switches, the usage errors and their exit
-// statuses; the start-up entry never touched.
+// what it could not erase, and nothing else, and ends with the summary; what
+// a Temp folder holds is erased with its line or named; the switches, the
+// usage errors and their exit statuses; the start-up entry never touched.
 #include <windows.h>
 // after windows.h, which they need
 #include <shlobj.h>
@@ -12,12 +13,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "clean/option_groups.h"
 #include "tests/e2e/running_program.h"
 #include "tests/e2e/seeded_profile.h"
+#include "tests/e2e/unix_command.h"
 
 namespace e2e {
 namespace {
@@ -139,6 +144,48 @@ std::vector<std::wstring> itemLines(const std::vector<std::wstring>& all) {
   for (const std::wstring& line : all)
     if (line.rfind(L"-->", 0) == 0) items.push_back(line);
   return items;
+}
+
+// Standard error: the items named, then the summary line.
+struct Errors {
+  std::vector<std::wstring> named;  // each item, without its label
+  std::wstring summary;
+};
+
+Errors errors(const std::string& bytes, const std::wstring& label) {
+  Errors result;
+  std::vector<std::wstring> all = lines(bytes);
+  if (all.empty()) {
+    ADD_FAILURE() << "no summary";
+    return result;
+  }
+  result.summary = all.back();
+  all.pop_back();
+  for (const std::wstring& line : all) {
+    EXPECT_EQ(line.rfind(label, 0), 0u) << std::string(line.begin(), line.end());
+    result.named.push_back(line.substr(std::min(label.size(), line.size())));
+  }
+  return result;
+}
+
+// The summary a run gives for these counts, by group.
+std::wstring summary(bool preview, const std::array<int, 3>& erased, const std::array<int, 3>& notErased) {
+  const auto groups = [](const std::array<int, 3>& n) {
+    return L"(Windows " + std::to_wstring(n[0]) + L", Browser " + std::to_wstring(n[1]) + L", Programs " +
+           std::to_wstring(n[2]) + L")";
+  };
+  const int total = erased[0] + erased[1] + erased[2], left = notErased[0] + notErased[1] + notErased[2];
+  return std::wstring(preview ? L"Would erase " : L"Erased ") + std::to_wstring(total) +
+         (total == 1 ? L" item " : L" items ") + groups(erased) + (preview ? L"; would not erase " : L"; not erased ") +
+         std::to_wstring(left) + L" " + groups(notErased) + L".";
+}
+
+// The option group of a check box, in the summary's order.
+int groupOf(const std::wstring& box) {
+  for (std::size_t g = 0; g < tv::kOptionGroups.size(); ++g)
+    for (const char* member : tv::kOptionGroups[g].members())
+      if (box == std::wstring(member, member + strlen(member))) return static_cast<int>(g);
+  return -1;
 }
 
 // ---- What a clean could change, listed to compare ----
@@ -271,21 +318,14 @@ TEST(CommandLineE2E, PreviewOfASeededProfileListsWhatTheCleanErasesAndChangesNot
   std::sort(items.begin(), items.end());
   EXPECT_EQ(items, traceLines) << "one line for each trace the manifest names";
 
-  // What the clean names as not erased, the preview named first, in the same
-  // order: the held file, and whatever else the system refused (under Wine,
-  // the cache's index files, mapped by the program's own Internet layer).
-  // Each is still there, has no line, and is no seeded trace: every trace went.
-  const std::vector<std::wstring> cleanErrors = lines(clean.err), previewErrors = lines(preview.err);
-  std::vector<std::wstring> named;
-  for (const std::wstring& line : cleanErrors) {
-    ASSERT_EQ(line.rfind(L"Not erased: ", 0), 0u) << line;
-    named.push_back(line.substr(12));
-  }
-  std::vector<std::wstring> wouldNotBe;
-  for (const std::wstring& item : named) wouldNotBe.push_back(L"Would not be erased: " + item);
-  EXPECT_EQ(previewErrors, wouldNotBe);
-  for (const std::wstring& path : held) EXPECT_NE(std::find(named.begin(), named.end(), path), named.end()) << path;
-  for (const std::wstring& item : named) {
+  // The held file is all the clean names, and the preview named it first:
+  // the cache's own index files, which the program's own Internet layer maps
+  // while it reads the cache, are not counted. It is still there, has no
+  // line, and every seeded trace went.
+  const Errors cleanErrors = errors(clean.err, L"Not erased: "), previewErrors = errors(preview.err, L"Would not be erased: ");
+  EXPECT_EQ(cleanErrors.named, held);
+  EXPECT_EQ(previewErrors.named, held);
+  for (const std::wstring& item : cleanErrors.named) {
     EXPECT_NE(GetFileAttributesW(item.c_str()), INVALID_FILE_ATTRIBUTES) << item;
     EXPECT_EQ(std::find(cleanLines.begin(), cleanLines.end(), L"-->" + item), cleanLines.end()) << item;
   }
@@ -293,6 +333,14 @@ TEST(CommandLineE2E, PreviewOfASeededProfileListsWhatTheCleanErasesAndChangesNot
   EXPECT_EQ(preview.status, 1);
   for (const seed::ManifestEntry& e : profile.manifest())
     EXPECT_EQ(present(e), e.role != L"trace") << e.role << L" " << e.kind << L" " << e.where;
+  // The summary counts the lines of each group and the held file, in Temp.
+  std::array<int, 3> erased{}, left{};
+  for (const seed::ManifestEntry& e : profile.manifest()) {
+    if (e.role == L"trace" && !e.line.empty()) ++erased[static_cast<std::size_t>(groupOf(e.box))];
+    if (e.role == L"held") ++left[static_cast<std::size_t>(groupOf(e.box))];
+  }
+  EXPECT_EQ(cleanErrors.summary, summary(false, erased, left));
+  EXPECT_EQ(previewErrors.summary, summary(true, erased, left));
 
   // Afterwards a preview lists no item: all that is left is what the clean
   // named, refused in both modes, and named again.
@@ -300,9 +348,36 @@ TEST(CommandLineE2E, PreviewOfASeededProfileListsWhatTheCleanErasesAndChangesNot
   const Finished again = runTolvane(L"/preview");
   EXPECT_EQ(itemLines(lines(again.out)), std::vector<std::wstring>{});
   EXPECT_EQ(again.status, 1);
-  EXPECT_EQ(lines(again.err), wouldNotBe);
+  EXPECT_EQ(errors(again.err, L"Would not be erased: ").named, held);
   expectSameState(cleaned, currentState());
   profile.releaseFiles();
+}
+
+// Nothing held: every trace goes, and nothing else is named, though the
+// profile keeps links, hidden and system files, a name the code page cannot
+// spell, and the cache's own index files (mapped by the program's own
+// Internet layer) and folders. A preview afterwards finds nothing.
+TEST(CommandLineE2E, ASeededProfileWithNothingHeldEndsWithStatusZeroAndAPreviewFindsNothingAfter) {
+  SeededProfile profile;
+  ASSERT_TRUE(profile.seeded()) << "the seeder failed";
+  const Finished clean = runTolvane(L"/clean");
+  const Errors cleanErrors = errors(clean.err, L"Not erased: ");
+  EXPECT_EQ(cleanErrors.named, std::vector<std::wstring>{});
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(cleanErrors.summary.rfind(L"Erased ", 0), 0u);
+  EXPECT_NE(cleanErrors.summary.find(L"; not erased 0 (Windows 0, Browser 0, Programs 0)."), std::wstring::npos)
+      << std::string(cleanErrors.summary.begin(), cleanErrors.summary.end());
+  for (const seed::ManifestEntry& e : profile.manifest())
+    if (e.role == L"trace" || e.role == L"held") {
+      EXPECT_FALSE(present(e)) << e.where;
+    }
+
+  const Finished preview = runTolvane(L"/preview");
+  EXPECT_EQ(itemLines(lines(preview.out)), std::vector<std::wstring>{});
+  const Errors previewErrors = errors(preview.err, L"Would not be erased: ");
+  EXPECT_EQ(previewErrors.named, std::vector<std::wstring>{});
+  EXPECT_EQ(previewErrors.summary, summary(true, {}, {}));
+  EXPECT_EQ(preview.status, 0);
 }
 
 std::wstring tempFolder() {
@@ -327,9 +402,12 @@ TEST(CommandLineE2E, AFileHeldOpenGivesStatusOneAndItsNameOnStandardError) {
                               OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
+  const Finished preview = runTolvane(L"/preview /temp");
+  EXPECT_EQ(preview.status, 1);
+  EXPECT_EQ(errors(preview.err, L"Would not be erased: ").named, std::vector<std::wstring>{heldPath});
   const Finished clean = runTolvane(L"/clean /temp");
   EXPECT_EQ(clean.status, 1);
-  EXPECT_EQ(lines(clean.err), std::vector<std::wstring>{L"Not erased: " + heldPath});
+  EXPECT_EQ(errors(clean.err, L"Not erased: ").named, std::vector<std::wstring>{heldPath});
   const std::vector<std::wstring> out = lines(clean.out);
   EXPECT_NE(std::find(out.begin(), out.end(), L"-->" + freePath), out.end());
   EXPECT_EQ(std::find(out.begin(), out.end(), L"-->" + heldPath), out.end());
@@ -339,8 +417,56 @@ TEST(CommandLineE2E, AFileHeldOpenGivesStatusOneAndItsNameOnStandardError) {
   CloseHandle(holder);
   const Finished after = runTolvane(L"/clean /temp");
   EXPECT_EQ(after.status, 0);
-  EXPECT_EQ(after.err, "");
+  EXPECT_EQ(errors(after.err, L"Not erased: ").named, std::vector<std::wstring>{});
   EXPECT_EQ(GetFileAttributesW(heldPath.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Names a plain Win32 path reads as another name or a device, and a path too
+// long for the ANSI calls, made in Temp from the Unix side (Windows makes
+// none of them): each is erased with its line, or named (itself or the
+// folder that holds it) with status 1, by the preview and the clean alike;
+// never left silently.
+TEST(CommandLineE2E, AwkwardNamesInTempAreErasedWithTheirLineOrNamed) {
+  const std::wstring temp = tempFolder();
+  const std::wstring deepFolder = std::wstring(200, L'd'), deeper = std::wstring(150, L'e');
+  const std::vector<std::wstring> cases = {L"con", L"nul", L"com1", L"aux.txt", L"x.", L"y ",
+                                           deepFolder + L"\\" + deeper + L"\\f.txt"};
+  ASSERT_TRUE(runUnixCommand(temp, L"touch con nul com1 aux.txt 'x.' 'y ' && mkdir -p " + deepFolder + L"/" + deeper +
+                                       L" && touch " + deepFolder + L"/" + deeper + L"/f.txt"));
+  const auto there = [&](const std::wstring& name) {
+    return GetFileAttributesW((L"\\\\?\\" + temp + L"\\" + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+  };
+  for (const std::wstring& name : cases) ASSERT_TRUE(there(name)) << name;
+
+  const Finished preview = runTolvane(L"/preview /temp");
+  const Finished clean = runTolvane(L"/clean /temp");
+  const std::vector<std::wstring> cleanLines = lines(clean.out);
+  EXPECT_EQ(lines(preview.out), cleanLines);
+  const Errors cleanErrors = errors(clean.err, L"Not erased: "),
+               previewErrors = errors(preview.err, L"Would not be erased: ");
+  EXPECT_EQ(previewErrors.named, cleanErrors.named);
+  const auto named = [&](const std::wstring& path) {
+    for (const std::wstring& item : cleanErrors.named)
+      if (item == path || path.rfind(item + L"\\", 0) == 0) return true;
+    return false;
+  };
+  for (const std::wstring& name : cases) {
+    const std::wstring path = temp + L"\\" + name;
+    SCOPED_TRACE(testing::Message() << "\"" << std::string(name.begin(), name.end()) << "\", " << path.size()
+                                    << " characters");
+    const bool erased = !there(name);
+    EXPECT_EQ(std::find(cleanLines.begin(), cleanLines.end(), L"-->" + path) != cleanLines.end(), erased)
+        << "a line for an entry gone, and only then";
+    EXPECT_EQ(named(path), !erased) << "left, and named";
+  }
+  EXPECT_EQ(clean.status, cleanErrors.named.empty() ? 0 : 1);
+  EXPECT_EQ(preview.status, clean.status);
+  for (const wchar_t* name : {L"con", L"nul", L"com1", L"aux.txt", L"x.", L"y "}) {
+    if (there(name)) {
+      EXPECT_TRUE(removeFromUnix(temp + L"\\" + name));
+    }
+  }
+  EXPECT_TRUE(removeFromUnix(temp + L"\\" + deepFolder));
 }
 
 constexpr wchar_t kTypedKey[] = L"Software\\Microsoft\\Internet Explorer\\TypedURLs";
@@ -383,7 +509,7 @@ TEST(CommandLineE2E, ACleanOfOneOptionWritesItsLinesToAFileAndLeavesTheStartupEn
     const Finished clean = runTolvane(L"/clean /typed", Redirect::Files);
     EXPECT_EQ(clean.status, 0);
     EXPECT_EQ(clean.out, toAnsi(L"->Deleting Typed urls\r\n-->" + address + L"\r\n->Completed<-\r\n"));
-    EXPECT_EQ(clean.err, "");
+    EXPECT_EQ(clean.err, toAnsi(summary(false, {0, 1, 0}, {}) + L"\r\n"));
     EXPECT_FALSE(typedAddressThere(L"url1"));
     EXPECT_NE(GetFileAttributesW(canary.c_str()), INVALID_FILE_ATTRIBUTES);
     std::wstring data;
@@ -403,24 +529,27 @@ TEST(CommandLineE2E, SwitchesAndUsageErrorsGiveTheirStatusAndOutput) {
     const wchar_t* arguments;
     int status;
     std::vector<std::wstring> out;  // the whole output; for the usage, its first line
-    const wchar_t* err;             // the first line of standard error, or nothing
+    const wchar_t* err;             // the first line of standard error (the usage follows), or nothing
+    std::wstring summary;           // the whole of standard error otherwise
   } cases[] = {
-      {L"/?", 0, {L"Tolvane erases the traces a user leaves behind."}, nullptr},
-      {L"-HELP", 0, {L"Tolvane erases the traces a user leaves behind."}, nullptr},
-      {L"/bogus", 2, {}, L"unknown switch: /bogus"},
-      {L"/clean /bogus", 2, {}, L"unknown switch: /bogus"},
-      {L"/preview /clean", 2, {}, L"/preview and /clean exclude each other"},
-      {L"/browser", 2, {}, L"a selection needs /preview or /clean"},
-      {L"clean", 2, {}, L"not a switch: \"clean\""},
+      {L"/?", 0, {L"Tolvane erases the traces a user leaves behind."}, nullptr, {}},
+      {L"-HELP", 0, {L"Tolvane erases the traces a user leaves behind."}, nullptr, {}},
+      {L"/bogus", 2, {}, L"unknown switch: /bogus", {}},
+      {L"/clean /bogus", 2, {}, L"unknown switch: /bogus", {}},
+      {L"/preview /clean", 2, {}, L"/preview and /clean exclude each other", {}},
+      {L"/browser", 2, {}, L"a selection needs /preview or /clean", {}},
+      {L"clean", 2, {}, L"not a switch: \"clean\"", {}},
       {L"-PREVIEW -Typed",
        0,
        {L"->Deleting Typed urls", L"-->http://one.example/", L"-->http://two.example/", L"->Completed<-"},
-       nullptr},
+       nullptr,
+       summary(true, {0, 2, 0}, {})},
       {L"/Preview /RUN /typed",
        0,
        {L"->Deleting Typed urls", L"-->http://one.example/", L"-->http://two.example/",
         L"->Deleting Typed Commands In Run", L"->Completed<-"},
-       nullptr},
+       nullptr,
+       summary(true, {0, 2, 0}, {})},
   };
   // Nothing in the Run list, so that its section is empty.
   RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RunMRU");
@@ -433,7 +562,7 @@ TEST(CommandLineE2E, SwitchesAndUsageErrorsGiveTheirStatusAndOutput) {
     EXPECT_EQ(out, c.out);
     const std::vector<std::wstring> err = lines(finished.err);
     if (c.err == nullptr) {
-      EXPECT_EQ(err, std::vector<std::wstring>{});
+      EXPECT_EQ(err, c.summary.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.summary});
     } else {
       ASSERT_GE(err.size(), 2u);
       EXPECT_EQ(err[0], c.err);

@@ -103,7 +103,8 @@ TEST_P(QuickCleanE2E, TracesOfTheTickedOptionsGoWithALineEachAndNothingElseIsTou
     if (!erased && readable) {
       EXPECT_TRUE(intact(e)) << e.where;
     }
-    if (e.role == L"trace" && e.kind == L"folder" && ticked.count(e.box))
+    // The cache's folders keep their sub-folders ("kept"), emptied like the rest.
+    if ((e.role == L"trace" || e.role == L"kept") && e.kind == L"folder" && ticked.count(e.box))
       cleanedFolders.insert(e.where.substr(0, e.where.rfind(L'\\')));
   }
 

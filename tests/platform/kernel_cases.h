@@ -7,7 +7,9 @@
 #include <cstring>
 #include <functional>
 #include <list>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel.h"
@@ -165,16 +167,101 @@ inline std::vector<KernelCase> cases() {
   };
 }
 
-// GetTempPathA against the path the platform holds (with its trailing backslash).
-inline void checkTempPath(Kernel& k, const std::string& expected) {
+// GetTempPathW against the path it must give (with its trailing backslash), in
+// a buffer too small, one just large enough, and one larger.
+inline void checkTempPath(Kernel& k, const std::wstring& expected) {
   const auto needed = static_cast<DWORD>(expected.size() + 1);
-  EXPECT_EQ(k.GetTempPathA(0, nullptr), needed) << "the size needed, with the zero";
-  std::string small(expected.size(), '#');
-  EXPECT_EQ(k.GetTempPathA(static_cast<DWORD>(small.size()), small.data()), needed);
-  EXPECT_EQ(small, std::string(expected.size(), '#')) << "a buffer too small is left alone";
-  std::string exact(needed + 2, '#');
-  EXPECT_EQ(k.GetTempPathA(needed, exact.data()), needed - 1);
-  EXPECT_EQ(exact, expected + std::string(1, '\0') + "##");
+  EXPECT_EQ(k.GetTempPathW(0, nullptr), needed) << "the size needed, with the zero";
+  std::wstring small(expected.size(), L'#');
+  EXPECT_EQ(k.GetTempPathW(static_cast<DWORD>(small.size()), small.data()), needed);
+  EXPECT_EQ(small[0], L'\0') << "a buffer too small holds no path";
+  std::wstring exact(needed + 2, L'#');
+  EXPECT_EQ(k.GetTempPathW(needed, exact.data()), needed - 1);
+  EXPECT_EQ(exact, expected + std::wstring(1, L'\0') + L"##") << "nothing written past the buffer";
+  std::wstring large(300, L'#');
+  EXPECT_EQ(k.GetTempPathW(static_cast<DWORD>(large.size()), large.data()), needed - 1);
+  EXPECT_EQ(large.substr(0, needed), expected + std::wstring(1, L'\0'));
+}
+
+// Sets a variable of the environment the kernel reads; nullopt removes it.
+using SetVariable = std::function<void(const std::wstring& name, const std::optional<std::wstring>& value)>;
+
+// The text of a case with "{cwd}" (the current folder), "{up}" (the folder
+// that holds it) and "{drive}" ("C:") filled in.
+inline std::wstring filled(std::wstring text, const std::wstring& current) {
+  const std::wstring up = current.substr(0, current.find_last_of(L'\\'));
+  for (const auto& [token, value] : {std::pair<std::wstring, std::wstring>{L"{cwd}", current},
+                                     {L"{up}", up},
+                                     {L"{drive}", current.substr(0, 2)}})
+    for (std::size_t at; (at = text.find(token)) != std::wstring::npos;) text.replace(at, token.size(), value);
+  return text;
+}
+
+struct TempPathCase {
+  const char* what;
+  std::optional<std::wstring> tmp, temp, profile;  // TMP, TEMP and USERPROFILE; nullopt: not set
+  std::optional<std::wstring> expected;            // nullopt: the call fails
+};
+
+inline std::vector<TempPathCase> tempPathCases() {
+  const std::wstring longName(300, L'x');
+  return {
+      {"TMP, a full path", L"{up}\\t", L"{up}\\temp", L"{up}\\me", L"{up}\\t\\"},
+      {"TMP with its own trailing backslash", L"{up}\\t\\", {}, {}, L"{up}\\t\\"},
+      {"TMP with forward slashes", L"{drive}/x/y", {}, {}, L"{drive}\\x\\y\\"},
+      {"TMP with . and .. inside", L"{up}\\a\\.\\b\\..\\c", {}, {}, L"{up}\\a\\c\\"},
+      {"TMP with a name the code page cannot spell", L"{up}\\\u0100docs", {}, {}, L"{up}\\\u0100docs\\"},
+      {"TMP .: the current folder", L".", L"{up}\\temp", {}, L"{cwd}\\"},
+      {"TMP sub: below the current folder", L"sub", L"{up}\\temp", {}, L"{cwd}\\sub\\"},
+      {"TMP ..\\sub: beside the current folder", L"..\\sub", {}, {}, L"{up}\\sub\\"},
+      {"TMP C:: the current folder of its drive", L"{drive}", {}, {}, L"{cwd}\\"},
+      {"TMP C:sub", L"{drive}sub", {}, {}, L"{cwd}\\sub\\"},
+      {"TMP \\sub: the current drive's root", L"\\sub", {}, {}, L"{drive}\\sub\\"},
+      {"TMP empty: TEMP", L"", L"{up}\\temp", L"{up}\\me", L"{up}\\temp\\"},
+      {"TMP not set: TEMP, relative too", {}, L"sub", L"{up}\\me", L"{cwd}\\sub\\"},
+      {"TMP and TEMP not set: USERPROFILE", {}, {}, L"{up}\\me", L"{up}\\me\\"},
+      {"TMP and TEMP empty: USERPROFILE", L"", L"", L"{up}\\me", L"{up}\\me\\"},
+      {"TMP longer than MAX_PATH", L"{up}\\" + longName, L"{up}\\temp", {}, {}},
+  };
+}
+
+// GetTempPathW and GetEnvironmentVariableW on the variables each case sets;
+// `current` is the current folder, a full path without a trailing backslash.
+inline void runEnvironmentCases(Kernel& k, const SetVariable& set, const std::wstring& current) {
+  {
+    SCOPED_TRACE("a variable, its name in any case");
+    const std::wstring value = L"v\u0100lue " + std::wstring(1000, L'x');  // longer than a first guess
+    set(L"TOLVANE_CASE", value);
+    std::wstring read = L"stale";
+    EXPECT_EQ(k.GetEnvironmentVariableW(L"tolvane_Case", &read), value.size());
+    EXPECT_EQ(read, value);
+    set(L"TOLVANE_CASE", L"");
+    read = L"stale";
+    EXPECT_EQ(k.GetEnvironmentVariableW(L"TOLVANE_CASE", &read), 0u) << "set to nothing";
+    EXPECT_EQ(read, L"");
+    set(L"TOLVANE_CASE", std::nullopt);
+    read = L"stale";
+    EXPECT_EQ(k.GetEnvironmentVariableW(L"TOLVANE_CASE", &read), 0u) << "not set";
+    EXPECT_EQ(read, L"");
+    EXPECT_EQ(k.GetLastError(), ERROR_ENVVAR_NOT_FOUND_);
+  }
+  for (const TempPathCase& c : tempPathCases()) {
+    SCOPED_TRACE(c.what);
+    auto fill = [&](const std::optional<std::wstring>& text) -> std::optional<std::wstring> {
+      if (!text) return std::nullopt;
+      return filled(*text, current);
+    };
+    set(L"TMP", fill(c.tmp));
+    set(L"TEMP", fill(c.temp));
+    set(L"USERPROFILE", fill(c.profile));
+    if (c.expected) {
+      checkTempPath(k, filled(*c.expected, current));
+    } else {
+      std::wstring buffer(300, L'#');
+      EXPECT_EQ(k.GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data()), 0u);
+      EXPECT_EQ(k.GetLastError(), ERROR_FILENAME_EXCED_RANGE_);
+    }
+  }
 }
 
 inline void runAll(Kernel& kernel) {

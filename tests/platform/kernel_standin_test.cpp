@@ -1,8 +1,12 @@
-// The stand-in kernel: the cases kernel32 answers too, the temp path a test
+// The stand-in kernel: the cases kernel32 answers too, the environment a test
 // sets, and the faults a test injects.
 #include "platform/standin/kernel_standin.h"
 
 #include <gtest/gtest.h>
+
+#include <cwchar>
+#include <optional>
+#include <string>
 
 #include "tests/platform/kernel_cases.h"
 
@@ -17,16 +21,63 @@ TEST(StandinKernel, AnswersAsKernel32Does) {
   EXPECT_EQ(kernel.regionCount(), 0) << "every case gave its regions back";
 }
 
-TEST(StandinKernel, TempPathIsTheFolderSetWithItsBackslash) {
+TEST(StandinKernel, EnvironmentAnswersAsKernel32Does) {
   StandinKernel kernel;
-  char buffer[16] = "untouched";
-  EXPECT_EQ(kernel.GetTempPathA(sizeof buffer, buffer), 0u);
+  auto set = [&kernel](const std::wstring& name, const std::optional<std::wstring>& value) {
+    kernel.setEnvironmentVariable(name, value);
+  };
+  for (const std::wstring current : {L"C:\\work\\cwd", L"d:\\cwd"}) {
+    SCOPED_TRACE(std::string(current.begin(), current.end()));
+    kernel.setCurrentDirectory(current);
+    kernel_cases::runEnvironmentCases(kernel, set, current);
+  }
+}
+
+TEST(StandinKernel, TempPathFailsWithNoVariableToReadItFrom) {
+  // Windows would name its own folder; the stand-in has none.
+  StandinKernel kernel;
+  wchar_t buffer[16] = L"untouched";
+  EXPECT_EQ(kernel.GetTempPathW(16, buffer), 0u);
   EXPECT_EQ(kernel.GetLastError(), ERROR_ENVVAR_NOT_FOUND_);
-  EXPECT_STREQ(buffer, "untouched");
+  EXPECT_EQ(std::wstring(buffer), L"untouched");
+  kernel.setEnvironmentVariable(L"TMP", L"");
+  EXPECT_EQ(kernel.GetTempPathW(16, buffer), 0u) << "an empty TMP names nothing";
+}
+
+TEST(StandinKernel, TheTempPathSetIsTmp) {
+  StandinKernel kernel;
   kernel.setTempPath("C:\\users\\me\\Temp");
-  kernel_cases::checkTempPath(kernel, "C:\\users\\me\\Temp\\");
+  kernel_cases::checkTempPath(kernel, L"C:\\users\\me\\Temp\\");
+  std::wstring value;
+  EXPECT_EQ(kernel.GetEnvironmentVariableW(L"TMP", &value), 16u);
+  EXPECT_EQ(value, L"C:\\users\\me\\Temp");
   kernel.setTempPath("D:\\t\\");
-  kernel_cases::checkTempPath(kernel, "D:\\t\\");
+  kernel_cases::checkTempPath(kernel, L"D:\\t\\");
+}
+
+TEST(StandinKernel, FullPathsAsTheSystemReadsThem) {
+  // What the shared cases cannot set up on a real system: another drive, a
+  // current folder on a share, and paths that climb above their root.
+  const struct {
+    const wchar_t* path;
+    const wchar_t* current;
+    const wchar_t* full;
+  } cases[] = {
+      {L"D:", L"C:\\work", L"D:\\"},
+      {L"d:sub", L"C:\\work", L"D:\\sub"},
+      {L"c:sub", L"C:\\work", L"C:\\work\\sub"},
+      {L"sub", L"\\\\server\\share\\cwd", L"\\\\server\\share\\cwd\\sub"},
+      {L"\\sub", L"\\\\server\\share\\cwd", L"\\\\server\\share\\sub"},
+      {L"..\\..\\..", L"\\\\server\\share\\cwd", L"\\\\server\\share\\"},
+      {L"//server/share/a", L"C:\\work", L"\\\\server\\share\\a"},
+      {L"..\\..\\x", L"C:\\work", L"C:\\x"},
+      {L"C:\\..", L"D:\\work", L"C:\\"},
+      {L"\\\\?\\C:\\a\\..\\b", L"C:\\work", L"\\\\?\\C:\\a\\..\\b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path, c.path + std::wcslen(c.path)));
+    EXPECT_EQ(fullPathName(c.path, c.current), c.full);
+  }
 }
 
 TEST(StandinKernel, LockedPagesAreTrackedUntilUnlockedOrDecommitted) {
@@ -61,9 +112,9 @@ TEST(StandinKernel, InjectedFaultsFailTheCallAndChangeNothing) {
 
   kernel.setTempPath("C:\\Temp");
   kernel.failNext(Op::GetTempPath, ERROR_ENVVAR_NOT_FOUND_);
-  char buffer[32];
-  EXPECT_EQ(kernel.GetTempPathA(sizeof buffer, buffer), 0u);
-  EXPECT_EQ(kernel.GetTempPathA(sizeof buffer, buffer), 8u) << "one call only";
+  wchar_t buffer[32];
+  EXPECT_EQ(kernel.GetTempPathW(32, buffer), 0u);
+  EXPECT_EQ(kernel.GetTempPathW(32, buffer), 8u) << "one call only";
 }
 
 TEST(StandinKernel, AllocationsAskForAddressNullAndAKnownProtection) {

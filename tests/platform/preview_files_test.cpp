@@ -158,5 +158,21 @@ TEST(PreviewFiles, AnEntryIsGoneUnderAnySpellingOfItsPath) {
   EXPECT_EQ(attributesOf("c:/T/Full/inner.txt")(preview), "failed 3");
 }
 
+// Opening passes through to the real files, so an open that would change
+// something by itself (deleting the entry when its handle closes) must not.
+TEST(PreviewFiles, AnOpenThatWouldDeleteOnCloseIsRefusedBeforeTheRealFiles) {
+  constexpr DWORD kDeleteOnClose = 0x04000000;  // FILE_FLAG_DELETE_ON_CLOSE
+  Copy copy;
+  PreviewFiles preview(copy.files);
+  for (const char* path : {"C:\\t\\file.txt", "C:\\t\\empty"}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(preview.CreateFileA(path, kFileAccess, kShareAll, kOpenAsItIs | kDeleteOnClose));
+    EXPECT_EQ(preview.GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED_));
+    EXPECT_EQ(copy.files.openHandleCount(), 0) << "never opened for real";
+    EXPECT_EQ(answer(preview.GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES_, preview), "ok");
+  }
+  EXPECT_EQ(preview.deleted(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace tv

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/registry/enum_value_cases.h"
+
 namespace tv {
 namespace {
 
@@ -345,6 +347,277 @@ TEST_F(StandinRegistryTest, TheCallLogKeepsArgumentsAsTheyArrived) {
   EXPECT_EQ(calls[1].result, ERROR_MORE_DATA_);
   EXPECT_EQ(calls[2].key, key);
   EXPECT_EQ(reg.callCount(Op::CloseKey), 1);
+}
+
+// --- keys that are registry links ---
+
+// Software\Link leads to Software\Test (Name, Count and the sub-key Sub).
+struct StandinLinkTest : StandinRegistryTest {
+  StandinLinkTest() {
+    reg.makeLink(HKEY_CURRENT_USER_, "Software\\Link", StandinRegistry::keyObjectName(HKEY_CURRENT_USER_, "Software\\Test"));
+  }
+  // What a key opened with these options holds, one "name=type" per value.
+  std::string opened(const std::string& path, DWORD options) {
+    RegKey key = kPoison;
+    const LONG rc = reg.RegOpenKeyExA(HKEY_CURRENT_USER_, path, options, KEY_READ_, &key);
+    if (rc != ERROR_SUCCESS_) return "open " + std::to_string(rc) + (key == RegKey{} ? "" : " with a handle left");
+    std::string out;
+    std::string name;
+    DWORD type = 0;
+    for (DWORD i = 0; reg.RegEnumValueA(key, i, &name, &type) == ERROR_SUCCESS_; ++i)
+      out += name + "=" + std::to_string(type) + " ";
+    reg.RegCloseKey(key);
+    return out;
+  }
+};
+
+TEST_F(StandinLinkTest, ALinkLeadsToItsTargetUnlessOpenedAsItIs) {
+  const struct {
+    const char* what;
+    const char* path;
+    DWORD options;
+    const char* holds;
+  } cases[] = {
+      {"followed", "Software\\Link", 0, "Count=4 Name=1 "},
+      {"named in other case", "software\\LINK", 0, "Count=4 Name=1 "},
+      {"opened as it is", "Software\\Link", REG_OPTION_OPEN_LINK_, "SymbolicLinkValue=6 "},
+      {"a key below it, followed even when opened as it is", "Software\\Link\\Sub", REG_OPTION_OPEN_LINK_, ""},
+      {"nothing below the link itself", "Software\\Link\\Name", 0, "open 2"},
+      {"a plain key opened as it is", "Software\\Test", REG_OPTION_OPEN_LINK_, "Count=4 Name=1 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(opened(c.path, c.options), c.holds);
+  }
+  EXPECT_EQ(reg.openKeyCount(), 0);
+}
+
+TEST_F(StandinLinkTest, TheLinkValueNamesTheTargetInUtf16WithoutATerminator) {
+  const std::string target = "\\Registry\\User\\S-1-5-21-0-0-0-1000\\Software\\Test";
+  EXPECT_EQ(StandinRegistry::keyObjectName(HKEY_CURRENT_USER_, "Software\\Test"), target);
+  EXPECT_EQ(StandinRegistry::keyObjectName(HKEY_LOCAL_MACHINE_, "Software"), "\\Registry\\Machine\\Software");
+  EXPECT_EQ(StandinRegistry::keyObjectName(RegKey{0x80000003u}, ".DEFAULT"), "\\Registry\\User\\.DEFAULT");
+  RegKey link = kPoison;
+  ASSERT_EQ(reg.RegOpenKeyExA(HKEY_CURRENT_USER_, "Software\\Link", REG_OPTION_OPEN_LINK_, KEY_READ_, &link),
+            ERROR_SUCCESS_);
+  std::uint8_t data[256];
+  DWORD type = 0, size = sizeof data;
+  ASSERT_EQ(reg.RegQueryValueExA(link, "symboliclinkvalue", &type, data, &size), ERROR_SUCCESS_);
+  EXPECT_EQ(type, REG_LINK_);
+  EXPECT_EQ(WideFromUtf16(data, size), std::wstring(target.begin(), target.end())) << "REG_LINK is not converted";
+  reg.RegCloseKey(link);
+}
+
+TEST_F(StandinLinkTest, ALinkKeyTakesNoValueButItsLinkValue) {
+  RegKey link;
+  ASSERT_EQ(reg.RegOpenKeyExA(HKEY_CURRENT_USER_, "Software\\Link", REG_OPTION_OPEN_LINK_, KEY_ALL_ACCESS_, &link),
+            ERROR_SUCCESS_);
+  const std::uint8_t text[] = {'x', 0};
+  EXPECT_EQ(reg.RegSetValueExA(link, "Other", REG_SZ_, text, 2), ERROR_ACCESS_DENIED_);
+  EXPECT_EQ(reg.RegSetValueExA(link, "SymbolicLinkValue", REG_SZ_, text, 2), ERROR_ACCESS_DENIED_);
+  EXPECT_EQ(reg.RegDeleteValueA(link, "Name"), ERROR_FILE_NOT_FOUND_) << "the target's values are not here";
+  // A plain key may hold a REG_LINK value; it leads nowhere.
+  RegKey plain = open("Software\\Test");
+  EXPECT_EQ(reg.RegSetValueExA(plain, "SymbolicLinkValue", REG_LINK_, text, 2), ERROR_SUCCESS_);
+  reg.RegCloseKey(plain);
+  EXPECT_EQ(opened("Software\\Test", 0), "Count=4 Name=1 SymbolicLinkValue=6 ");
+  // Deleting the link value breaks the link, as on Windows.
+  EXPECT_EQ(reg.RegDeleteValueA(link, "SymbolicLinkValue"), ERROR_SUCCESS_);
+  EXPECT_EQ(opened("Software\\Link", 0), "open 2");
+  reg.RegCloseKey(link);
+}
+
+TEST_F(StandinLinkTest, ALinkToNothingOrToItselfOpensOnlyAsItIs) {
+  reg.makeLink(HKEY_CURRENT_USER_, "Software\\Dangling", StandinRegistry::keyObjectName(HKEY_CURRENT_USER_, "Software\\Nothing"));
+  reg.makeLink(HKEY_CURRENT_USER_, "Software\\Loop", StandinRegistry::keyObjectName(HKEY_CURRENT_USER_, "Software\\Loop"));
+  reg.makeLink(HKEY_CURRENT_USER_, "Software\\Elsewhere", "\\Registry\\Nowhere\\Software");
+  reg.makeLink(HKEY_CURRENT_USER_, "Software\\Machine", StandinRegistry::keyObjectName(HKEY_LOCAL_MACHINE_, "Software\\M"));
+  reg.setDword(HKEY_LOCAL_MACHINE_, "Software\\M", "HKLM", 1);
+  reg.makeLink(HKEY_CURRENT_USER_, "Software\\Chain", StandinRegistry::keyObjectName(HKEY_CURRENT_USER_, "Software\\Link"));
+  const struct {
+    const char* path;
+    const char* followed;
+  } cases[] = {
+      {"Software\\Dangling", "open 2"},
+      {"Software\\Loop", "open 87"},  // as Wine 8 answers
+      {"Software\\Elsewhere", "open 2"},
+      {"Software\\Machine", "HKLM=4 "},
+      {"Software\\Chain", "Count=4 Name=1 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(opened(c.path, 0), c.followed);
+    EXPECT_EQ(opened(c.path, REG_OPTION_OPEN_LINK_), "SymbolicLinkValue=6 ");
+  }
+  RegKey key = kPoison;
+  EXPECT_EQ(reg.RegOpenKeyA(HKEY_CURRENT_USER_, "Software\\Dangling", &key), ERROR_FILE_NOT_FOUND_);
+  EXPECT_EQ(key, RegKey{});
+  EXPECT_TRUE(reg.keyExists(HKEY_CURRENT_USER_, "Software\\Dangling")) << "the fixture paths name the link itself";
+  EXPECT_EQ(reg.openKeyCount(), 0);
+}
+
+TEST_F(StandinLinkTest, AHandleOnTheLinkItselfOpensNothingBelowIt) {
+  RegKey link;
+  ASSERT_EQ(reg.RegOpenKeyExA(HKEY_CURRENT_USER_, "Software\\Link", REG_OPTION_OPEN_LINK_, KEY_READ_, &link),
+            ERROR_SUCCESS_);
+  RegKey sub = kPoison;
+  EXPECT_EQ(reg.RegOpenKeyExA(link, "Sub", 0, KEY_READ_, &sub), ERROR_FILE_NOT_FOUND_);
+  EXPECT_EQ(reg.RegOpenKeyExA(link, "", 0, KEY_READ_, &sub), ERROR_SUCCESS_) << "the link key once more";
+  DWORD type = 0;
+  EXPECT_EQ(reg.RegQueryValueExA(sub, "SymbolicLinkValue", &type, nullptr, nullptr), ERROR_SUCCESS_);
+  reg.RegCloseKey(sub);
+  reg.RegCloseKey(link);
+}
+
+// --- the wide query ---
+
+TEST_F(StandinRegistryTest, TheWideQueryGivesAnsiTextInUtf16AndWideTextAsWritten) {
+  reg.setString(HKEY_CURRENT_USER_, "Software\\Test", "Ansi", "caf\xe9 \x80");
+  reg.setValue(HKEY_CURRENT_USER_, "Software\\Test", "Raw", REG_SZ_, B("ab"));
+  reg.setWideString(HKEY_CURRENT_USER_, "Software\\Test", "Wide", L"C:\\\u0100", REG_EXPAND_SZ_);
+  reg.setValue(HKEY_CURRENT_USER_, "Software\\Test", "Bin", REG_BINARY_, B("ab"));
+  RegKey key = open("Software\\Test");
+  const struct {
+    const wchar_t* name;
+    DWORD room;
+    LONG rc;
+    DWORD type;
+    DWORD size;
+    Bytes buffer;  // 12 bytes afterwards; 0x23 where left alone
+  } cases[] = {
+      {L"Ansi", 13, ERROR_MORE_DATA_, REG_SZ_, 14, Bytes(12, 0x23)},
+      {L"Raw", 12, ERROR_SUCCESS_, REG_SZ_, 4, {'a', 0, 'b', 0, 0, 0, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23}},
+      {L"Raw", 5, ERROR_SUCCESS_, REG_SZ_, 4, {'a', 0, 'b', 0, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23}},
+      {L"Wide", 12, ERROR_SUCCESS_, REG_EXPAND_SZ_, 10, {'C', 0, ':', 0, '\\', 0, 0, 1, 0, 0, 0x23, 0x23}},
+      {L"wIDE", 9, ERROR_MORE_DATA_, REG_EXPAND_SZ_, 10, Bytes(12, 0x23)},
+      {L"Bin", 12, ERROR_SUCCESS_, REG_BINARY_, 2, {'a', 'b', 0x23, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23}},
+      {L"Missing", 12, ERROR_FILE_NOT_FOUND_, REG_NONE_, 12, Bytes(12, 0x23)},
+      {L"Wid\u0100", 12, ERROR_FILE_NOT_FOUND_, REG_NONE_, 12, Bytes(12, 0x23)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)) + " in " + std::to_string(c.room));
+    Bytes buffer(14, 0x23);
+    DWORD type = 0xdead, size = c.room;
+    EXPECT_EQ(reg.RegQueryValueExW(key, c.name, &type, buffer.data(), &size), c.rc);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(size, c.size);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 12), c.buffer);
+  }
+  // Room for all 14 bytes of the first: every character, each in two bytes.
+  Bytes buffer(14);
+  DWORD size = 14;
+  ASSERT_EQ(reg.RegQueryValueExW(key, L"Ansi", nullptr, buffer.data(), &size), ERROR_SUCCESS_);
+  EXPECT_EQ(WideFromUtf16(buffer.data(), size), std::wstring(L"caf\u00e9 \u20ac") + L'\0');
+  EXPECT_EQ(reg.RegQueryValueExW(key, L"Ansi", nullptr, buffer.data(), nullptr), kErrorInvalidParameter);
+  reg.RegCloseKey(key);
+  EXPECT_EQ(reg.RegQueryValueExW(key, L"Ansi", nullptr, nullptr, &size), ERROR_INVALID_HANDLE_);
+}
+
+TEST_F(StandinRegistryTest, TheAnsiQueryOfWideTextGivesTheCodePagesForm) {
+  reg.setWideString(HKEY_CURRENT_USER_, "Software\\Test", "Wide", L"caf\u00e9\u0100");
+  RegKey key = open("Software\\Test");
+  char buffer[8];
+  std::memset(buffer, '#', sizeof buffer);
+  DWORD size = sizeof buffer;
+  EXPECT_EQ(reg.RegQueryValueExA(key, "Wide", nullptr, reinterpret_cast<std::uint8_t*>(buffer), &size), ERROR_SUCCESS_);
+  EXPECT_EQ(size, 6u);
+  EXPECT_EQ(std::string(buffer, 8), std::string("caf\xe9?\0##", 8));
+  EXPECT_EQ(reg.stringValue(HKEY_CURRENT_USER_, "Software\\Test", "Wide"), "caf\xe9?");
+  reg.RegCloseKey(key);
+  std::ostringstream text;
+  reg.save(text);
+  EXPECT_NE(text.str().find("\"Wide\"=\"caf\xe9?\""), std::string::npos) << text.str();
+}
+
+// --- enumeration ---
+
+TEST(StandinEnumValues, EachValueIsListedOnceWithItsTypeThenNoMore) {
+  for (const EnumValueCase& c : EnumValueCases()) {
+    SCOPED_TRACE(c.what);
+    StandinRegistry reg;
+    reg.createKey(HKEY_CURRENT_USER_, "Software\\List");
+    for (const auto& [name, type] : c.values) reg.setValue(HKEY_CURRENT_USER_, "Software\\List", name, type, {1, 0});
+    RegKey key;
+    ASSERT_EQ(reg.RegOpenKeyExA(HKEY_CURRENT_USER_, "Software\\List", 0, KEY_READ_, &key), ERROR_SUCCESS_);
+    LONG end = 0;
+    const std::vector<NamedType> listed = EnumerateValues(reg, key, &end);
+    EXPECT_EQ(end, ERROR_NO_MORE_ITEMS_);
+    EXPECT_EQ(SortedByName(listed), SortedByName(c.values));
+    std::string name = "untouched";
+    DWORD type = 77;
+    EXPECT_EQ(reg.RegEnumValueA(key, 0xFFFFFFFFu, &name, &type), ERROR_NO_MORE_ITEMS_);
+    EXPECT_EQ(name, "untouched");
+    EXPECT_EQ(type, 77u);
+    EXPECT_EQ(reg.RegEnumValueA(key, 0, nullptr, &type), kErrorInvalidParameter);
+    reg.RegCloseKey(key);
+  }
+}
+
+TEST_F(StandinRegistryTest, EnumerationNeedsTheRightToQueryAndAKnownHandle) {
+  RegKey setOnly = open("Software\\Test", KEY_SET_VALUE_);
+  std::string name;
+  EXPECT_EQ(reg.RegEnumValueA(setOnly, 0, &name, nullptr), ERROR_ACCESS_DENIED_);
+  reg.RegCloseKey(setOnly);
+  EXPECT_EQ(reg.RegEnumValueA(setOnly, 0, &name, nullptr), ERROR_INVALID_HANDLE_);
+  EXPECT_EQ(reg.RegEnumValueA(RegKey{}, 0, &name, nullptr), ERROR_INVALID_HANDLE_);
+  EXPECT_EQ(reg.RegEnumValueA(HKEY_LOCAL_MACHINE_, 0, &name, nullptr), ERROR_NO_MORE_ITEMS_);
+  reg.failNext(Op::EnumValue, 1450);
+  RegKey key = open("Software\\Test");
+  EXPECT_EQ(reg.RegEnumValueA(key, 0, &name, nullptr), 1450);
+  EXPECT_EQ(reg.RegEnumValueA(key, 0, &name, nullptr), ERROR_SUCCESS_);
+  EXPECT_EQ(name, "Count");
+  reg.RegCloseKey(key);
+}
+
+TEST(StandinEnumValues, EachIndexNamesTheValueAtThatPlaceNowWhateverChangedBetween) {
+  // The same index after a change, and indices asked for in any order, answer
+  // as a fresh listing of the key would.
+  StandinRegistry reg;
+  for (int i = 0; i < 10; ++i) reg.setDword(HKEY_CURRENT_USER_, "Software\\List", "v" + std::to_string(i), i);
+  RegKey key, other;
+  ASSERT_EQ(reg.RegOpenKeyExA(HKEY_CURRENT_USER_, "Software\\List", 0, KEY_ALL_ACCESS_, &key), ERROR_SUCCESS_);
+  ASSERT_EQ(reg.RegOpenKeyExA(HKEY_CURRENT_USER_, "Software\\List", 0, KEY_ALL_ACCESS_, &other), ERROR_SUCCESS_);
+  auto at = [&](RegKey handle, DWORD index) {
+    std::string name;
+    return reg.RegEnumValueA(handle, index, &name, nullptr) == ERROR_SUCCESS_ ? name : "none";
+  };
+  const std::uint8_t one[] = {1, 0, 0, 0};
+  EXPECT_EQ(at(key, 0), "v0");
+  EXPECT_EQ(at(key, 1), "v1");
+  EXPECT_EQ(at(key, 3), "v3");
+  EXPECT_EQ(reg.RegDeleteValueA(key, "v0"), ERROR_SUCCESS_);
+  EXPECT_EQ(at(key, 3), "v4");
+  EXPECT_EQ(at(key, 4), "v5");
+  EXPECT_EQ(reg.RegSetValueExA(key, "v10", REG_DWORD_, one, 4), ERROR_SUCCESS_);  // sorts after "v1"
+  EXPECT_EQ(at(key, 4), "v4");
+  EXPECT_EQ(at(other, 1), "v10");
+  EXPECT_EQ(at(key, 2), "v2");
+  EXPECT_EQ(at(key, 1), "v10");
+  reg.setDword(HKEY_CURRENT_USER_, "Software\\List", "a", 1);
+  EXPECT_EQ(at(key, 2), "v10");
+  std::istringstream more("REGEDIT4\n[HKEY_CURRENT_USER\\Software\\List]\n\"a\"=-\n\"v1\"=-\n");
+  reg.load(more);
+  EXPECT_EQ(at(key, 2), "v3");
+  EXPECT_EQ(at(key, 8), "v9");
+  EXPECT_EQ(at(key, 9), "none");
+  reg.RegCloseKey(other);
+  reg.RegCloseKey(key);
+}
+
+TEST(StandinEnumValues, ListsMoreValuesThanASignedShortCounts) {
+  StandinRegistry reg;
+  constexpr DWORD kCount = 40000;
+  for (DWORD i = 0; i < kCount; ++i) reg.setValue(HKEY_CURRENT_USER_, "Software\\Big", std::to_string(i), REG_SZ_, {0});
+  RegKey key;
+  ASSERT_EQ(reg.RegOpenKeyExA(HKEY_CURRENT_USER_, "Software\\Big", 0, KEY_READ_, &key), ERROR_SUCCESS_);
+  LONG end = 0;
+  const std::vector<NamedType> listed = EnumerateValues(reg, key, &end);
+  EXPECT_EQ(end, ERROR_NO_MORE_ITEMS_);
+  ASSERT_EQ(listed.size(), kCount);
+  std::vector<bool> seen(kCount);
+  for (const auto& value : listed) seen.at(std::stoul(value.first)) = true;
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), kCount);
+  reg.RegCloseKey(key);
 }
 
 // --- the text form ---

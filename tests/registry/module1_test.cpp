@@ -1,4 +1,4 @@
-// GetRegString and DeleteRegValue on the stand-in registry.
+// GetRegString, GetRegPath and DeleteRegValue on the stand-in registry.
 #include "registry/module1.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +6,10 @@
 #include <sstream>
 
 #include "platform/standin/registry_standin.h"
+#include "tests/registry/get_reg_path_cases.h"
 #include "tests/registry/get_reg_string_cases.h"
 #include "tests/registry/latin1_text.h"
+#include "tests/registry/link_cases.h"
 
 namespace tv {
 namespace {
@@ -158,6 +160,201 @@ TEST_F(Module1Test, DeleteRegValueAfterAFailedOpenDeletesOnHandleZeroAndClosesNo
   EXPECT_EQ(calls[1].op, Op::DeleteValue);
   EXPECT_EQ(calls[1].key, RegKey{});
   EXPECT_EQ(calls[1].result, ERROR_INVALID_HANDLE_);
+}
+
+
+// --- GetRegPath ---
+
+TEST_F(Module1Test, GetRegPathReadsTheWideTextOfPathsOnlyAndClosesTheKey) {
+  for (const GetRegPathCase& c : GetRegPathCases()) {
+    SCOPED_TRACE(c.what);
+    StandinRegistry fresh;
+    Module1 reader(fresh, text);
+    fresh.createKey(HKEY_CURRENT_USER_, kKey);
+    if (c.stored) fresh.setWideValue(HKEY_CURRENT_USER_, kKey, "Recent", c.type, c.data);
+
+    EXPECT_EQ(reader.GetRegPath(HKEY_CURRENT_USER_, kKeyW, L"Recent", c.defaultValue), c.expected);
+    EXPECT_EQ(fresh.openKeyCount(), 0);
+    EXPECT_EQ(fresh.callCount(Op::CloseKey), 1) << "closed whatever the query returned";
+    EXPECT_EQ(fresh.callCount(Op::QueryValue), 0) << "nothing is read in the code page";
+  }
+}
+
+TEST_F(Module1Test, GetRegPathReadsAValueWrittenInTheCodePageAsItsCharacters) {
+  registry.setString(HKEY_CURRENT_USER_, kKey, "Recent", "C:\\Caf\xe9\\R\x80" "cent");
+  EXPECT_EQ(module.GetRegPath(HKEY_CURRENT_USER_, kKeyW, L"Recent", L"d"), L"C:\\Caf\u00e9\\R\u20accent");
+}
+
+TEST_F(Module1Test, GetRegPathOpensTheKeyItselfWithFullAccessAndAsksForTheWholeValueOnlyWhenItIsLong) {
+  registry.setWideString(HKEY_CURRENT_USER_, kKey, "Short", L"C:\\a");
+  registry.setWideValue(HKEY_CURRENT_USER_, kKey, "Long", REG_SZ_,
+                        Joined(Utf16Z(L"C:\\b"), Utf16Z(std::wstring(200, L'x'))));
+  EXPECT_EQ(module.GetRegPath(HKEY_CURRENT_USER_, kKeyW, L"Short", L"d"), L"C:\\a");
+  EXPECT_EQ(module.GetRegPath(HKEY_CURRENT_USER_, kKeyW, L"Long", L"d"), L"C:\\b");
+
+  std::vector<std::string> seen;
+  for (const auto& call : registry.calls()) {
+    if (call.op == Op::OpenKeyEx) {
+      EXPECT_EQ(call.access, KEY_ALL_ACCESS_);
+      EXPECT_EQ(call.options, REG_OPTION_OPEN_LINK_);
+      seen.push_back("open");
+    } else if (call.op == Op::QueryValueW) {
+      seen.push_back(call.name + " " + std::to_string(call.size.value_or(0)) + " -> " + std::to_string(call.result));
+    } else {
+      seen.push_back(call.op == Op::CloseKey ? "close" : "other");
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"open", "Short 256 -> 0", "close", "open", "Long 256 -> 234",
+                                            "Long 412 -> 0", "close"}));
+}
+
+TEST_F(Module1Test, GetRegPathGivesTheDefaultWhenTheKeyOrTheReadFails) {
+  const struct {
+    const char* what;
+    bool stored;
+    void (*arrange)(StandinRegistry&);
+    int closes;
+  } cases[] = {
+      {"missing key", false, [](StandinRegistry&) {}, 0},
+      {"key that may be read but not written", true,
+       [](StandinRegistry& r) { r.refuseFullAccess(HKEY_CURRENT_USER_, kKey); }, 0},
+      {"open fails for another reason", true,
+       [](StandinRegistry& r) { r.failNext(Op::OpenKeyEx, 1450 /*ERROR_NO_SYSTEM_RESOURCES*/); }, 0},
+      {"the read fails", true, [](StandinRegistry& r) { r.failNext(Op::QueryValueW, ERROR_ACCESS_DENIED_); }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StandinRegistry fresh;
+    Module1 reader(fresh, text);
+    if (c.stored) fresh.setWideString(HKEY_CURRENT_USER_, kKey, "Recent", L"C:\\r");
+    c.arrange(fresh);
+    EXPECT_EQ(reader.GetRegPath(HKEY_CURRENT_USER_, kKeyW, L"Recent", L"x"), L"x");
+    EXPECT_EQ(fresh.callCount(Op::CloseKey), c.closes);
+    EXPECT_EQ(fresh.openKeyCount(), 0);
+  }
+}
+
+// A value that another program makes longer each time it is asked for its size.
+class GrowingValue : public StandinRegistry {
+ public:
+  explicit GrowingValue(int growths) : growths_(growths) { grow(); }
+  LONG RegQueryValueExW(RegKey key, const std::wstring& valueName, DWORD* type, std::uint8_t* data,
+                        DWORD* cbData) override {
+    const LONG rc = StandinRegistry::RegQueryValueExW(key, valueName, type, data, cbData);
+    if (rc == ERROR_MORE_DATA_ && growths_ > 0) grow();
+    return rc;
+  }
+
+ private:
+  void grow() {
+    --growths_;
+    length_ += 200;
+    setWideValue(HKEY_CURRENT_USER_, kKey, "Recent", REG_SZ_,
+                 Joined(Utf16Z(L"C:\\grown"), Utf16Z(std::wstring(length_, L'x'))));
+  }
+  int growths_;
+  std::size_t length_ = 0;
+};
+
+TEST_F(Module1Test, GetRegPathAsksAgainForAValueThatGrewAndGivesUpOnOneThatKeepsGrowing) {
+  for (const auto& [growths, expected] : {std::pair{2, L"C:\\grown"}, std::pair{20, L"d"}}) {
+    SCOPED_TRACE(growths);
+    GrowingValue growing(growths);
+    Module1 reader(growing, text);
+    EXPECT_EQ(reader.GetRegPath(HKEY_CURRENT_USER_, kKeyW, L"Recent", L"d"), expected);
+    EXPECT_LE(growing.callCount(Op::QueryValueW), 4) << "a few tries, not an endless loop";
+    EXPECT_EQ(growing.openKeyCount(), 0);
+  }
+}
+
+// --- keys that are registry links ---
+
+constexpr const char* kCanary = "Software\\Vendor\\Precious";
+
+// The list's key made a link to the canary key.
+struct LinkedList {
+  StandinRegistry registry;
+  Latin1Text text;
+  Module1 module{registry, text};
+
+  LinkedList() {
+    registry.setString(HKEY_CURRENT_USER_, kCanary, "0", "zero");
+    registry.setString(HKEY_CURRENT_USER_, kCanary, "1", "one");
+    registry.makeLink(HKEY_CURRENT_USER_, kKey, StandinRegistry::keyObjectName(HKEY_CURRENT_USER_, kCanary));
+  }
+  // Opened the ordinary way, the link still leads to the canary.
+  bool stillLeadsToTheCanary() {
+    ScopedRegKey key(registry);
+    if (registry.RegOpenKeyExA(HKEY_CURRENT_USER_, kKey, 0, KEY_READ_, key.put()) != ERROR_SUCCESS_) return false;
+    return registry.RegQueryValueExA(key.get(), "1", nullptr, nullptr, nullptr) == ERROR_SUCCESS_;
+  }
+};
+
+TEST(Module1Links, NothingIsReadOrDeletedThroughALinkNorInIt) {
+  for (const LinkCase& c : LinkCases()) {
+    SCOPED_TRACE(c.what);
+    LinkedList fixture;
+    const std::wstring key = c.onLink ? kKeyW : L"Software\\Vendor\\Precious";
+    EXPECT_EQ(MakeLinkCall(fixture.module, HKEY_CURRENT_USER_, key, c), c.read);
+    EXPECT_EQ(fixture.registry.valueNames(HKEY_CURRENT_USER_, kCanary), c.canaryLeft);
+    EXPECT_EQ(fixture.registry.stringValue(HKEY_CURRENT_USER_, kCanary, "1"), "one");
+    EXPECT_TRUE(fixture.stillLeadsToTheCanary());
+    EXPECT_EQ(fixture.registry.openKeyCount(), 0);
+  }
+}
+
+TEST(Module1Links, EveryCallOpensTheKeyItselfWithFullAccess) {
+  LinkedList fixture;
+  fixture.module.GetRegString(HKEY_CURRENT_USER_, kKeyW, L"0", L"");
+  fixture.module.GetRegPath(HKEY_CURRENT_USER_, kKeyW, L"0", L"");
+  fixture.module.DeleteRegValue(HKEY_CURRENT_USER_, kKeyW, L"0");
+  int opens = 0;
+  for (const auto& call : fixture.registry.calls()) {
+    if (call.op != Op::OpenKeyEx) continue;
+    ++opens;
+    EXPECT_EQ(call.options, REG_OPTION_OPEN_LINK_);
+    EXPECT_EQ(call.access, KEY_ALL_ACCESS_);
+  }
+  EXPECT_EQ(opens, 3);
+}
+
+TEST(Module1Links, AValueOfTheLinkTypeInAKeyThatIsNoLinkIsReadAsBefore) {
+  // The system lets any key hold REG_LINK values; only a key made as a link leads elsewhere.
+  StandinRegistry registry;
+  Latin1Text text;
+  Module1 module(registry, text);
+  registry.setString(HKEY_CURRENT_USER_, kKey, "File1", "C:\\a.txt");
+  registry.setValue(HKEY_CURRENT_USER_, kKey, "Other", REG_LINK_, {'a', 'b', 0});
+  EXPECT_EQ(module.GetRegString(HKEY_CURRENT_USER_, kKeyW, L"Other", L"d"), L"ab");
+  EXPECT_EQ(module.GetRegString(HKEY_CURRENT_USER_, kKeyW, L"File1", L"d"), L"C:\\a.txt");
+
+  // Holding a REG_LINK "SymbolicLinkValue" is what a link looks like when opened as it is: refused.
+  registry.setValue(HKEY_CURRENT_USER_, kKey, "SymbolicLinkValue", REG_LINK_, {'a', 0, 'b', 0});
+  EXPECT_EQ(module.GetRegString(HKEY_CURRENT_USER_, kKeyW, L"Other", L"d"), L"d");
+  module.DeleteRegValue(HKEY_CURRENT_USER_, kKeyW, L"SymbolicLinkValue");
+  EXPECT_TRUE(registry.value(HKEY_CURRENT_USER_, kKey, "SymbolicLinkValue"));
+  module.DeleteRegValue(HKEY_CURRENT_USER_, kKeyW, L"File1");
+  EXPECT_FALSE(registry.value(HKEY_CURRENT_USER_, kKey, "File1"));
+  EXPECT_EQ(registry.openKeyCount(), 0);
+}
+
+TEST(Module1Links, OnlyANameThatMayBeTheLinkValuesCostsALookAtTheKey) {
+  // The list cleaners delete thousands of names: each stays one open, one delete, one close.
+  const struct {
+    const wchar_t* name;
+    int queries;
+  } cases[] = {{L"File1", 0}, {L"MRUList", 0}, {L"SymbolicLinkValu", 0}, {L"SymbolicLinkValue", 1},
+               {L"sYMBOLIClINKvALUE", 1}, {L"Symbol\u00efcLinkValue", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
+    StandinRegistry registry;
+    Latin1Text text;
+    Module1 module(registry, text);
+    registry.setString(HKEY_CURRENT_USER_, kKey, "File1", "C:\\a.txt");
+    module.DeleteRegValue(HKEY_CURRENT_USER_, kKeyW, c.name);
+    EXPECT_EQ(registry.callCount(Op::QueryValue), c.queries);
+    EXPECT_EQ(registry.callCount(Op::DeleteValue), 1);
+  }
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 #include "platform/win32/text_win32.h"
 #include "tests/cleaners/cleaner_harness.h"
 #include "tests/cleaners/clear_d_cases.h"
-#include "tests/cleaners/files_with_profile.h"
+#include "tests/cleaners/clear_d_guard_cases.h"
+#include "tests/cleaners/files_with_folders.h"
 #include "tests/win32/scratch_folder.h"
 
 namespace tv {
@@ -43,17 +44,38 @@ class RealTree : public TestTree {
     held_.push_back(file);
   }
   void links(const std::vector<std::pair<std::wstring, std::wstring>>& links) override {
-    ASSERT_TRUE(underWine()) << "links are made from Wine's Unix side";
-    std::string script;
+    std::wstring script;
     for (const auto& [at, target] : links) {
-      std::string up;
+      std::wstring up;
       for (wchar_t c : at)
-        if (c == L'\\') up += "../";
-      script += "ln -s '" + up + unix(target) + "' '" + unix(at) + "' && ";
+        if (c == L'\\') up += L"../";
+      script += L"ln -s '" + up + unix(target) + L"' '" + unix(at) + L"' && ";
     }
-    ASSERT_TRUE(runUnixShell(scratch_.path(), script + "touch .made"));
-    ASSERT_TRUE(eventually([this] { return exists(L".made"); })) << "the links were not made";
-    DeleteFileW(full(L".made").c_str());
+    onUnixSide(script);
+  }
+  void hostFolders(const std::vector<std::wstring>& paths) override {
+    std::wstring script;
+    for (const std::wstring& path : paths) script += L"mkdir '" + unix(path) + L"' && ";
+    onUnixSide(script);
+  }
+  void hostFiles(const std::vector<std::wstring>& paths) override {
+    std::wstring script;
+    for (const std::wstring& path : paths) script += L"echo x > '" + unix(path) + L"' && ";
+    onUnixSide(script);
+  }
+  void hardLink(const std::wstring& at, const std::wstring& target) override {
+    ASSERT_TRUE(CreateHardLinkW(full(at).c_str(), full(target).c_str(), nullptr)) << narrow(at);
+  }
+  void move(const std::wstring& from, const std::wstring& to) override {
+    onUnixSide(L"mv '" + unix(from) + L"' '" + unix(to) + L"' && ");
+  }
+  std::wstring shortName(const std::wstring& path) override {
+    wchar_t buffer[MAX_PATH];
+    const DWORD length = GetShortPathNameW(full(path).c_str(), buffer, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return L"";
+    const std::wstring shortPath(buffer, length);
+    const std::wstring name = shortPath.substr(shortPath.rfind(L'\\') + 1);
+    return name == path ? L"" : name;  // no other name: nothing new to try
   }
   bool exists(const std::wstring& path) override { return attributes(path) != INVALID_FILE_ATTRIBUTES; }
   tv::DWORD attributes(const std::wstring& path) override { return GetFileAttributesW(full(path).c_str()); }
@@ -61,11 +83,18 @@ class RealTree : public TestTree {
  private:
   static std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
   static std::string narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
-  static std::string unix(const std::wstring& path) {
-    std::string out = narrow(path);
-    for (char& c : out)
-      if (c == '\\') c = '/';
-    return out;
+  static std::wstring unix(std::wstring path) {
+    for (wchar_t& c : path)
+      if (c == L'\\') c = L'/';
+    return path;
+  }
+  // Runs a script of commands each ending in "&& " from the Unix side, in the
+  // tree's root, and waits for it.
+  void onUnixSide(const std::wstring& script) {
+    ASSERT_TRUE(underWine()) << "made from Wine's Unix side";
+    ASSERT_TRUE(runUnixShellW(root_, script + L"touch .made"));
+    ASSERT_TRUE(eventually([this] { return exists(L".made"); })) << "the Unix side did not finish";
+    DeleteFileW(full(L".made").c_str());
   }
   std::wstring full(const std::wstring& path) const { return root_ + L"\\" + path; }
 
@@ -74,20 +103,23 @@ class RealTree : public TestTree {
   std::vector<HANDLE> held_;
 };
 
-TEST(ClearDWin32, EachCaseOnTheRealFiles) {
+void runOnTheRealFiles(const std::vector<ClearCase>& cases) {
   Win32Text text;
   Win32Files files;
   Win32Registry registry;
-  for (const ClearCase& c : Cases()) {
+  for (const ClearCase& c : cases) {
     RealTree tree;
-    FilesWithProfile withProfile(files, c.profile ? text.ToAnsi(tree.root() + L"\\" + c.profile) : "");
-    check(c, tree, [&](const std::wstring& folder) {
-      CleanerHarness harness(registry, text, false, {.files = &withProfile});
-      ClearD(harness.context, folder);
+    check(c, tree, files, [&](Files& withFolders, const std::function<void(CleanerContext&)>& step) {
+      CleanerHarness harness(registry, text, false, {.files = &withFolders});
+      step(harness.context);
       return harness.lines();
     });
   }
 }
+
+TEST(ClearDWin32, EachCaseOnTheRealFiles) { runOnTheRealFiles(Cases()); }
+
+TEST(ClearDWin32, EachGuardCaseOnTheRealFiles) { runOnTheRealFiles(GuardCases()); }
 
 }  // namespace
 }  // namespace tv

@@ -11,6 +11,7 @@
 #include "platform/win32/text_win32.h"
 #include "tests/cleaners/cleaner_harness.h"
 #include "tests/cleaners/registry_list_cases.h"
+#include "tests/registry/registry_link_win32.h"
 
 namespace tv {
 namespace {
@@ -86,6 +87,69 @@ TEST(RegistryListsWin32, EachListWritesItsLinesInOrderAndLeavesEverythingElse) {
       return harness.lines();
     });
   }
+}
+
+
+// Keys holding what the lists delete, each led to by a list's own key made a
+// registry link; removed again, links first, when the test ends.
+class LinkedLists {
+ public:
+  LinkedLists() {
+    canary("Rar", {{"0", "C:\\Docs\\precious.rar"}, {"1", "C:\\Docs\\other.rar"}, {"MRUList", "keep"}});
+    canary("Run", {{"a", "notepad"}, {"b", "calc"}, {"MRUList", "ab"}});
+  }
+  ~LinkedLists() {
+    RegDeleteTreeA(HKEY_CURRENT_USER, root_.c_str());
+    // Made on the way; they go only when nothing else is left in them.
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\TolvaneTest");
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\WinRAR");
+  }
+
+  std::string path(const std::string& name) const { return root_ + "\\" + name; }
+  std::vector<std::string> left(const std::string& name) {
+    std::vector<std::string> names;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path(name).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+    char value[64];
+    for (::DWORD i = 0;; ++i) {
+      ::DWORD length = sizeof value;
+      if (RegEnumValueA(key, i, value, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+      names.emplace_back(value, length);
+    }
+    RegCloseKey(key);
+    return sorted(names);
+  }
+
+ private:
+  void canary(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path(name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    for (const auto& [value, text] : values)
+      RegSetValueExA(key, value.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                     static_cast<::DWORD>(text.size() + 1));
+    RegCloseKey(key);
+  }
+
+  std::string root_ = "Software\\TolvaneTest\\links-" + std::to_string(GetCurrentProcessId());
+};
+
+TEST(RegistryListsWin32, NoListIsReadOrDeletedThroughAKeyThatIsALink) {
+  LinkedLists canaries;
+  {
+    RegistryLink rar("Software\\WinRAR\\ArcHistory", canaries.path("Rar"));
+    RegistryLink run(kRunKey, canaries.path("Run"));
+    ASSERT_TRUE(rar.made() && run.made()) << "a list's key is there already";
+    Win32Registry registry;
+    Win32Text text;
+    CleanerHarness harness(registry, text);
+    cleanNumberedList(harness.context, numbered_lists::Rar);
+    cleanLetteredList(harness.context, lettered_lists::Run);
+    EXPECT_EQ(harness.lines(), std::vector<std::wstring>{});
+  }
+  EXPECT_EQ(canaries.left("Rar"), (std::vector<std::string>{"0", "1", "MRUList"}));
+  EXPECT_EQ(canaries.left("Run"), (std::vector<std::string>{"MRUList", "a", "b"}));
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -20,7 +22,11 @@
 #include "platform/win32/unique_handle.h"
 #include "registry/module1.h"
 #include "registry/module2.h"
+#include "tests/registry/enum_value_cases.h"
+#include "tests/registry/get_reg_path_cases.h"
 #include "tests/registry/get_reg_string_cases.h"
+#include "tests/registry/link_cases.h"
+#include "tests/registry/registry_link_win32.h"
 
 namespace tv {
 namespace {
@@ -70,6 +76,12 @@ class ScratchKey {
   void set(const std::string& name, ::DWORD type, const std::string& data) {
     ASSERT_EQ(RegSetValueExA(key_.get(), name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
                              static_cast<::DWORD>(data.size())),
+              ERROR_SUCCESS);
+  }
+  // As a wide call writes it: `data` as the registry keeps it.
+  void setWide(const std::string& name, ::DWORD type, const std::vector<std::uint8_t>& data) {
+    const std::wstring wideName(name.begin(), name.end());
+    ASSERT_EQ(RegSetValueExW(key_.get(), wideName.c_str(), 0, type, data.data(), static_cast<::DWORD>(data.size())),
               ERROR_SUCCESS);
   }
   bool has(const std::string& name) {
@@ -296,6 +308,53 @@ const struct {
        reg.RegCloseKey(key);
        return out.str();
      }},
+    {"querying wide", false,
+     [](Registry& reg, const std::string& path) {
+       std::ostringstream out;
+       RegKey key;
+       reg.RegOpenKeyExA(HKEY_CURRENT_USER_, path, 0, KEY_ALL_ACCESS_, &key);
+       const struct {
+         const wchar_t* name;
+         bool withData;
+         DWORD room;
+       } queries[] = {{L"Name", false, 0xdead}, {L"NAME", true, 16}, {L"Name", true, 12}, {L"Name", true, 11},
+                      {L"Raw", true, 6},        {L"Raw", true, 7},   {L"Raw", true, 8},   {L"Missing", true, 16},
+                      {L"", true, 16}};
+       for (const auto& q : queries) {
+         char buffer[16];
+         std::memset(buffer, '#', sizeof buffer);
+         DWORD size = q.room;
+         DWORD type = 0xdead;
+         LONG rc = reg.RegQueryValueExW(
+             key, q.name, &type, q.withData ? reinterpret_cast<std::uint8_t*>(buffer) : nullptr, &size);
+         out << std::string(q.name, q.name + std::wcslen(q.name)) << "/" << q.room << ": " << rc;
+         if (rc == ERROR_SUCCESS_ || rc == ERROR_MORE_DATA_) out << " type " << type << " size " << size;
+         out << " [" << Bytes(buffer, 16) << "]\n";
+       }
+       reg.RegCloseKey(key);
+       DWORD size = 8;
+       out << "closed: " << reg.RegQueryValueExW(key, L"Name", nullptr, nullptr, &size) << "\n";
+       return out.str();
+     }},
+    {"enumerating", false,
+     [](Registry& reg, const std::string& path) {
+       std::ostringstream out;
+       RegKey key;
+       reg.RegOpenKeyExA(HKEY_CURRENT_USER_, path, 0, KEY_READ_, &key);
+       for (DWORD index : {0u, 1u, 2u, 1u, 100u, 0xFFFFFFFFu}) {
+         std::string name = "untouched";
+         DWORD type = 0xdead;
+         const LONG rc = reg.RegEnumValueA(key, index, &name, &type);
+         out << index << ": " << rc << " " << name << " " << type << "\n";
+       }
+       reg.RegCloseKey(key);
+       std::string name;
+       out << "closed: " << reg.RegEnumValueA(key, 0, &name, nullptr) << "\n";
+       reg.RegOpenKeyExA(HKEY_CURRENT_USER_, path, 0, KEY_SET_VALUE_, &key);
+       out << "without the right to query: " << reg.RegEnumValueA(key, 0, &name, nullptr) << "\n";
+       reg.RegCloseKey(key);
+       return out.str();
+     }},
     {"a key that refuses full access", true,
      [](Registry& reg, const std::string& path) {
        std::ostringstream out;
@@ -343,6 +402,117 @@ TEST(StandinMatchesWindowsTest, SameCallsSameAnswers) {
     EXPECT_EQ(p.probe(standin, scratch.path()), expected);
     EXPECT_EQ(standin.openKeyCount(), 0);
   }
+}
+
+// --- registry links: the stand-in held to the same answers ---
+
+// Runs on `reg`, where path\Link leads to path\Canary ("0" = "zero", "1" =
+// "one", and a sub-key Sub) and path\Dangling to a key that is not there.
+std::string LinkProbe(Registry& reg, const std::string& path) {
+  std::ostringstream out;
+  const struct {
+    const char* sub;
+    DWORD options;
+  } opens[] = {{"Link", 0},
+               {"Link", REG_OPTION_OPEN_LINK_},
+               {"link", REG_OPTION_OPEN_LINK_},
+               {"Link\\Sub", REG_OPTION_OPEN_LINK_},
+               {"Link\\Nothing", 0},
+               {"Dangling", 0},
+               {"Dangling", REG_OPTION_OPEN_LINK_},
+               {"Canary", REG_OPTION_OPEN_LINK_}};
+  for (const auto& o : opens) {
+    RegKey key{0xdeadbeef};
+    const LONG rc = reg.RegOpenKeyExA(HKEY_CURRENT_USER_, path + "\\" + o.sub, o.options, KEY_ALL_ACCESS_, &key);
+    out << o.sub << " " << o.options << ": " << rc << " " << Handle(key) << "\n";
+    if (rc != ERROR_SUCCESS_) continue;
+    out << "  holds";
+    std::string name;
+    DWORD type = 0;
+    for (DWORD i = 0; reg.RegEnumValueA(key, i, &name, &type) == ERROR_SUCCESS_; ++i) out << " " << name << ":" << type;
+    type = 0xdead;
+    DWORD size = 0;
+    out << "\n  0: " << reg.RegQueryValueExA(key, "0", &type, nullptr, &size) << " " << size;
+    type = 0xdead;
+    out << "; link value: " << reg.RegQueryValueExA(key, "SymbolicLinkValue", &type, nullptr, nullptr) << " " << type;
+    if (o.options == REG_OPTION_OPEN_LINK_ && std::string(o.sub) != "Canary") {
+      const std::uint8_t text[] = {'x', 0};
+      out << "; set: " << reg.RegSetValueExA(key, "other", REG_SZ_, text, 2)
+          << ", as text: " << reg.RegSetValueExA(key, "SymbolicLinkValue", REG_SZ_, text, 2)
+          << "; delete 0: " << reg.RegDeleteValueA(key, "0");
+    }
+    out << "\n";
+    reg.RegCloseKey(key);
+  }
+  RegKey key{0xdeadbeef};
+  const LONG rc = reg.RegOpenKeyA(HKEY_CURRENT_USER_, path + "\\Link", &key);
+  out << "old form: " << rc << " " << Handle(key);
+  if (rc == ERROR_SUCCESS_) {
+    DWORD size = 0;
+    out << " 1: " << reg.RegQueryValueExA(key, "1", nullptr, nullptr, &size) << " " << size;
+    reg.RegCloseKey(key);
+  }
+  return out.str() + "\n";
+}
+
+TEST(StandinMatchesWindowsTest, LinksAnswerTheSame) {
+  ScratchKey scratch;
+  UniqueHkey canary, sub;
+  ASSERT_EQ(RegCreateKeyExA(scratch.get(), "Canary", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, canary.put(), nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(canary.get(), "0", 0, REG_SZ, reinterpret_cast<const BYTE*>("zero"), 5);
+  RegSetValueExA(canary.get(), "1", 0, REG_SZ, reinterpret_cast<const BYTE*>("one"), 4);
+  RegCreateKeyExA(canary.get(), "Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, sub.put(), nullptr);
+  RegistryLink link(scratch.path() + "\\Link", scratch.path() + "\\Canary");
+  RegistryLink dangling(scratch.path() + "\\Dangling", scratch.path() + "\\Nothing");
+  ASSERT_TRUE(link.made() && dangling.made());
+
+  StandinRegistry standin;
+  standin.setString(HKEY_CURRENT_USER_, scratch.path() + "\\Canary", "0", "zero");
+  standin.setString(HKEY_CURRENT_USER_, scratch.path() + "\\Canary", "1", "one");
+  standin.createKey(HKEY_CURRENT_USER_, scratch.path() + "\\Canary\\Sub");
+  standin.makeLink(HKEY_CURRENT_USER_, scratch.path() + "\\Link",
+                   StandinRegistry::keyObjectName(HKEY_CURRENT_USER_, scratch.path() + "\\Canary"));
+  standin.makeLink(HKEY_CURRENT_USER_, scratch.path() + "\\Dangling",
+                   StandinRegistry::keyObjectName(HKEY_CURRENT_USER_, scratch.path() + "\\Nothing"));
+
+  Win32Registry windows;
+  const std::string expected = LinkProbe(windows, scratch.path());
+  EXPECT_EQ(LinkProbe(standin, scratch.path()), expected);
+  EXPECT_EQ(standin.openKeyCount(), 0);
+}
+
+TEST(StandinMatchesWindowsTest, EachValueIsListedOnceWithItsType) {
+  for (const EnumValueCase& c : EnumValueCases()) {
+    SCOPED_TRACE(c.what);
+    ScratchKey scratch;
+    for (const auto& [name, type] : c.values) scratch.set(name, type, std::string("\1\0", 2));
+    Win32Registry reg;
+    RegKey key;
+    ASSERT_EQ(reg.RegOpenKeyExA(HKEY_CURRENT_USER_, scratch.path(), 0, KEY_READ_, &key), ERROR_SUCCESS_);
+    LONG end = 0;
+    const std::vector<NamedType> listed = EnumerateValues(reg, key, &end);
+    EXPECT_EQ(end, ERROR_NO_MORE_ITEMS_);
+    EXPECT_EQ(SortedByName(listed), SortedByName(c.values));
+    std::string name = "untouched";
+    DWORD type = 77;
+    EXPECT_EQ(reg.RegEnumValueA(key, static_cast<DWORD>(c.values.size()), &name, &type), ERROR_NO_MORE_ITEMS_);
+    EXPECT_EQ(name, "untouched");
+    EXPECT_EQ(type, 77u);
+    reg.RegCloseKey(key);
+  }
+}
+
+TEST(Win32RegistryTest, EnumerationGivesNamesLongerThanItsFirstBufferWhole) {
+  ScratchKey scratch;
+  const std::string longName = "File" + std::string(1000, 'n');
+  scratch.set(longName, REG_SZ, std::string("x", 2));
+  Win32Registry reg;
+  std::string name;
+  DWORD type = 0;
+  ASSERT_EQ(reg.RegEnumValueA(FromHkey(scratch.get()), 0, &name, &type), ERROR_SUCCESS_);
+  EXPECT_EQ(name, longName);
+  EXPECT_EQ(type, REG_SZ_);
 }
 
 // --- Module1 on the real registry ---
@@ -398,6 +568,57 @@ TEST_F(Module1Win32Test, AKeyTheUserMayOnlyReadGivesTheDefaultAndKeepsItsValues)
   module.DeleteRegValue(HKEY_CURRENT_USER_, path, L"File1");
   EXPECT_TRUE(scratch.has("File1"));
   EXPECT_EQ(registry.openKeys(), 0);
+}
+
+TEST_F(Module1Win32Test, GetRegPathReadsTheWideTextOfPathsOnly) {
+  for (const GetRegPathCase& c : GetRegPathCases()) {
+    SCOPED_TRACE(c.what);
+    RegDeleteValueA(scratch.get(), "Recent");
+    if (c.stored) scratch.setWide("Recent", c.type, c.data);
+    EXPECT_EQ(module.GetRegPath(HKEY_CURRENT_USER_, path, L"Recent", c.defaultValue), c.expected);
+    EXPECT_EQ(registry.openKeys(), 0) << "no key is left open";
+  }
+}
+
+TEST_F(Module1Win32Test, TheAnsiReadOfAPathTheCodePageCannotSpellNamesAnotherFolder) {
+  // Why folder paths are read wide: the ANSI read gives a look-alike.
+  const std::wstring folder = L"C:\\users\\x\\\u0100docs";
+  scratch.setWide("Recent", REG_SZ, Utf16Z(folder));
+  EXPECT_NE(module.GetRegString(HKEY_CURRENT_USER_, path, L"Recent", L"d"), folder);
+  EXPECT_EQ(module.GetRegPath(HKEY_CURRENT_USER_, path, L"Recent", L"d"), folder);
+}
+
+TEST_F(Module1Win32Test, NothingIsReadOrDeletedThroughALinkNorInIt) {
+  UniqueHkey canary;
+  ASSERT_EQ(RegCreateKeyExA(scratch.get(), "Canary", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, canary.put(), nullptr),
+            ERROR_SUCCESS);
+  RegistryLink link(scratch.path() + "\\Link", scratch.path() + "\\Canary");
+  ASSERT_TRUE(link.made());
+  auto canaryNames = [&] {
+    std::vector<std::string> names;
+    char name[64];
+    for (::DWORD i = 0;; ++i) {
+      ::DWORD length = sizeof name;
+      if (RegEnumValueA(canary.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+      names.emplace_back(name, length);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  for (const LinkCase& c : LinkCases()) {
+    SCOPED_TRACE(c.what);
+    RegSetValueExA(canary.get(), "0", 0, REG_SZ, reinterpret_cast<const BYTE*>("zero"), 5);
+    RegSetValueExA(canary.get(), "1", 0, REG_SZ, reinterpret_cast<const BYTE*>("one"), 4);
+    const std::wstring key = path + (c.onLink ? L"\\Link" : L"\\Canary");
+    EXPECT_EQ(MakeLinkCall(module, HKEY_CURRENT_USER_, key, c), c.read);
+    EXPECT_EQ(canaryNames(), c.canaryLeft);
+    UniqueHkey through;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (scratch.path() + "\\Link").c_str(), 0, KEY_READ, through.put()),
+              ERROR_SUCCESS)
+        << "the link still leads to the canary";
+    EXPECT_EQ(RegQueryValueExA(through.get(), "1", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(registry.openKeys(), 0);
+  }
 }
 
 // --- Module2 on the real Run keys ---

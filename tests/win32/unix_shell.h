@@ -22,6 +22,21 @@ inline bool runUnixShell(const std::string& folder, const std::string& script) {
   return true;
 }
 
+// The same with a wide command line, which Wine hands to the Unix side in
+// UTF-8, so that names the ANSI code page cannot spell pass through.
+inline bool runUnixShellW(const std::wstring& folder, const std::wstring& script) {
+  std::wstring commandLine = L"sh -c \"" + script + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(L"Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                      &startup, &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
 // Runs the command and waits until it has finished: it leaves the file
 // `marker` in `folder` when it succeeds, and this takes it away again. False
 // when the command failed or did not finish within `seconds`.

@@ -64,14 +64,19 @@ class Tree {
   }
 
   // `count` files in folders of ten, a hundred folders to a group, below `root`.
-  void bulk(const std::wstring& box, const std::wstring& root, int count, const wchar_t* name) {
-    traceFolder(box, root);
+  // The folders are erased too, or (`foldersKept`) emptied and kept.
+  void bulk(const std::wstring& box, const std::wstring& root, int count, const wchar_t* name,
+            bool foldersKept = false) {
+    const auto subFolder = [&](const std::wstring& path) {
+      foldersKept ? keptFolder(box, path) : traceFolder(box, path);
+    };
+    subFolder(root);
     for (int made = 0; made < count;) {
       const int folderIndex = made / 10;
       const std::wstring group = root + L"\\group " + std::to_wstring(folderIndex / 100);
-      if (folderIndex % 100 == 0) traceFolder(box, group);
+      if (folderIndex % 100 == 0) subFolder(group);
       const std::wstring folder = group + L"\\folder " + std::to_wstring(folderIndex);
-      traceFolder(box, folder);
+      subFolder(folder);
       for (int i = 0; i < 10 && made < count; ++i, ++made)
         traceFile(box, folder + L"\\" + name + std::to_wstring(made) + L".tmp");
     }
@@ -144,12 +149,13 @@ struct ShellFolder {
   int csidl;
   const wchar_t* box;
   const wchar_t* name;  // what its files are called
+  bool foldersKept;     // the Internet cache's folders keep their sub-folders, emptied
 };
 const ShellFolder kShellFolders[] = {
-    {CSIDL_RECENT, L"chRec", L"Report "},
-    {CSIDL_HISTORY, L"chHis", L"visited page "},
-    {CSIDL_INTERNET_CACHE, L"chIETemp", L"cached page "},
-    {CSIDL_COOKIES, L"chCook", L"cookie "},
+    {CSIDL_RECENT, L"chRec", L"Report ", false},
+    {CSIDL_HISTORY, L"chHis", L"visited page ", true},
+    {CSIDL_INTERNET_CACHE, L"chIETemp", L"cached page ", true},
+    {CSIDL_COOKIES, L"chCook", L"cookie ", true},
 };
 
 }  // namespace
@@ -168,7 +174,7 @@ void seedFolders(Seeder& seeder) {
     tree.folder(root);
     // One file beside the sub-folders, the rest inside them.
     tree.traceFile(shell.box, root + L"\\" + shell.name + L"top.lnk");
-    tree.bulk(shell.box, root + L"\\seeded", perShellFolder - 1, shell.name);
+    tree.bulk(shell.box, root + L"\\seeded", perShellFolder - 1, shell.name, shell.foldersKept);
   }
   seedCanaries(seeder, tree, temp);
 }

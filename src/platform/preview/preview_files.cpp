@@ -16,6 +16,11 @@ constexpr DWORD kFileSettable =
 
 constexpr DWORD kShareAll = FILE_SHARE_READ_ | FILE_SHARE_WRITE_ | FILE_SHARE_DELETE_;
 constexpr DWORD kOpenAsItIs = FILE_FLAG_OPEN_REPARSE_POINT_ | FILE_FLAG_BACKUP_SEMANTICS_;
+// CreateFileA's flags that change nothing: opening an entry as it is, and the
+// attribute bits, which opening an existing entry passes over. Any other flag
+// (delete on close above all) is refused.
+constexpr DWORD kAttributeBits = 0xFFFF;
+constexpr DWORD kHarmlessFlags = kOpenAsItIs | kAttributeBits;
 
 }  // namespace
 
@@ -70,9 +75,9 @@ void PreviewFiles::recordAttributes(const std::string& path, DWORD attributes) {
   attributes_[pathKey(path)] = attributes;
 }
 
-void PreviewFiles::recordGone(const std::string& path) {
+void PreviewFiles::recordGone(const std::string& path, bool byProgram) {
   gone_.insert(pathKey(path));
-  deleted_.push_back(path);
+  if (byProgram) deleted_.push_back(path);
 }
 
 BOOL PreviewFiles::SetFileAttributesA(const std::string& path, DWORD attributes) {
@@ -89,15 +94,26 @@ DWORD PreviewFiles::GetFileAttributesA(const std::string& path) {
   return withRecordedAttributes(pathKey(path), attributes);
 }
 
-BOOL PreviewFiles::DeleteFileA(const std::string& path) {
+DWORD PreviewFiles::deleteRefusal(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES_) return FALSE_;
+  if (attributes == INVALID_FILE_ATTRIBUTES_)
+    return lastError_ != 0 ? lastError_ : static_cast<DWORD>(ERROR_FILE_NOT_FOUND_);
   const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT_) != 0;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY_) || (!link && (attributes & FILE_ATTRIBUTE_READONLY_)))
-    return fail(static_cast<DWORD>(ERROR_ACCESS_DENIED_));
-  if (const DWORD error = heldError(path, false)) return fail(error);
+    return static_cast<DWORD>(ERROR_ACCESS_DENIED_);
+  return heldError(path, false);
+}
+
+BOOL PreviewFiles::DeleteFileA(const std::string& path) {
+  if (const DWORD error = deleteRefusal(path)) return fail(error);
   recordGone(path);
   return TRUE_;
+}
+
+void PreviewFiles::systemDeletes(const std::string& path) {
+  const DWORD lastError = lastError_;
+  if (deleteRefusal(path) == 0) recordGone(path, false);
+  lastError_ = lastError;
 }
 
 BOOL PreviewFiles::RemoveDirectoryA(const std::string& path) {
@@ -135,6 +151,7 @@ bool PreviewFiles::ListFolder(const std::string& folder, std::vector<DirEntry>* 
 }
 
 FileHandle PreviewFiles::CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) {
+  if (flags & ~kHarmlessFlags) return fail(static_cast<DWORD>(ERROR_ACCESS_DENIED_)), FileHandle{};
   if (const DWORD error = goneError(path)) return fail(error), FileHandle{};
   const FileHandle file = real_.CreateFileA(path, access, share, flags);
   if (!file) return failFromReal(), FileHandle{};
@@ -142,9 +159,24 @@ FileHandle PreviewFiles::CreateFileA(const std::string& path, DWORD access, DWOR
   return file;
 }
 
-bool PreviewFiles::GetFinalPathNameByHandleA(FileHandle file, std::string* path) {
-  if (real_.GetFinalPathNameByHandleA(file, path)) return true;
+bool PreviewFiles::FindFirstFileA(const std::string& path, DirEntry* entry) {
+  if (const DWORD error = goneError(path)) return fail(error);
+  if (!real_.FindFirstFileA(path, entry)) return failFromReal();
+  entry->attributes = withRecordedAttributes(pathKey(path), entry->attributes);
+  return true;
+}
+
+bool PreviewFiles::GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) {
+  if (real_.GetFinalPathNameByHandleW(file, path)) return true;
   return failFromReal();
+}
+
+BOOL PreviewFiles::GetFileInformationByHandle(FileHandle file, FileInformation* information) {
+  if (!real_.GetFileInformationByHandle(file, information)) return failFromReal();
+  const auto open = open_.find(file);
+  if (open != open_.end())
+    information->attributes = withRecordedAttributes(pathKey(open->second.path), information->attributes);
+  return TRUE_;
 }
 
 BOOL PreviewFiles::SetFileAttributesByHandle(FileHandle file, DWORD attributes) {
@@ -185,6 +217,8 @@ BOOL PreviewFiles::CloseHandle(FileHandle file) {
   return failFromReal();
 }
 
-HRESULT PreviewFiles::SHGetFolderPathA(int csidl, std::string* path) { return real_.SHGetFolderPathA(csidl, path); }
+HRESULT PreviewFiles::SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) {
+  return real_.SHGetKnownFolderPath(folder, path);
+}
 
 }  // namespace tv

@@ -23,7 +23,14 @@
 //   it for deletion, sharing deletion only) takes its delete disposition but
 //   stays: the system would refuse the disposition (a mapped file) or keep
 //   the file until that handle is closed; either way it is still there.
-// - Handles are the real files' handles, opened and closed there.
+// - Handles are the real files' handles, opened and closed there. An open
+//   that would change something by itself (FILE_FLAG_DELETE_ON_CLOSE, or
+//   any flag but those that open an entry as it is) is refused with
+//   ERROR_ACCESS_DENIED and never reaches the real files.
+// - A file the system deletes in the course of another call the preview
+//   models (the Internet cache deleting an entry's local file) is gone
+//   afterwards just as if DeleteFileA had deleted it, unless that would have
+//   failed; it is not one of deleted(), which the program asked for.
 #pragma once
 #include <map>
 #include <set>
@@ -43,17 +50,25 @@ class PreviewFiles : public Files {
   BOOL DeleteFileA(const std::string& path) override;
   BOOL RemoveDirectoryA(const std::string& path) override;
   bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override;
+  bool FindFirstFileA(const std::string& path, DirEntry* entry) override;
   DWORD GetLastError() override { return lastError_; }
   FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) override;
-  bool GetFinalPathNameByHandleA(FileHandle file, std::string* path) override;
+  bool GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) override;
+  BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) override;
   BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override;
   BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override;
   BOOL CloseHandle(FileHandle file) override;
-  HRESULT SHGetFolderPathA(int csidl, std::string* path) override;
+  HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) override;
 
   // The entries a clean would have deleted or removed, in order, as the
   // program named them.
   const std::vector<std::string>& deleted() const { return deleted_; }
+
+  // The system deletes this file by itself (DeleteFileW) while it does what
+  // the program asked: recorded as gone unless that deletion would fail (a
+  // folder, a read-only file, one held by another program). The last error
+  // stays as it was.
+  void systemDeletes(const std::string& path);
 
  private:
   struct Open {
@@ -69,7 +84,9 @@ class PreviewFiles : public Files {
   // be refused, or would wait for that handle, so the file stays.
   bool othersUse(const std::string& path);
   void recordAttributes(const std::string& path, DWORD attributes);
-  void recordGone(const std::string& path);
+  void recordGone(const std::string& path, bool byProgram = true);
+  // DeleteFileA's checks; 0 when it would delete the file, else its error.
+  DWORD deleteRefusal(const std::string& path);
   BOOL fail(DWORD error);
   BOOL failFromReal();
 

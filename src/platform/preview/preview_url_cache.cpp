@@ -16,11 +16,25 @@ constexpr std::size_t kPointerFields[] = {8, 16, 80, 96};
 // asked for again, a few times at most.
 constexpr int kFetchTries = 8;
 
+constexpr std::size_t kLocalFileOffset = 16;
+
 std::uintptr_t pointerAt(const std::uint8_t* bytes, std::size_t offset) {
   std::uintptr_t value = 0;
   std::memcpy(&value, bytes + offset, sizeof value);
   return value;
 }
+
+// The text a pointer field of an entry points at, when it lies in the entry.
+std::string textAt(const std::uint8_t* bytes, std::size_t size, std::size_t field) {
+  const auto base = reinterpret_cast<std::uintptr_t>(bytes);
+  const std::uintptr_t target = pointerAt(bytes, field);
+  if (target < base || target >= base + size) return {};
+  const auto* text = reinterpret_cast<const char*>(target);
+  return std::string(text, std::find(text, text + (base + size - target), '\0'));
+}
+
+// The history's containers: the visited links and the dated history.
+bool isHistoryEntry(const std::string& url) { return url.starts_with("Visited:") || url.starts_with(":"); }
 
 }  // namespace
 
@@ -41,11 +55,9 @@ std::vector<PreviewUrlCache::Entry> PreviewUrlCache::realEntries(const char* sea
       const std::uintptr_t target = pointerAt(buffer.data(), field);
       if (target >= base && target < base + size) entry.pointers.emplace_back(field, target - base);
     }
-    const std::uintptr_t url = pointerAt(buffer.data(), kCacheEntryUrlOffset);
-    if (url >= base && url < base + size) {
-      const auto* text = reinterpret_cast<const char*>(url);
-      entry.url.assign(text, std::find(text, text + (base + size - url), '\0'));
-    }
+    entry.url = textAt(buffer.data(), size, kCacheEntryUrlOffset);
+    entry.localFile = textAt(buffer.data(), size, kLocalFileOffset);
+    if (!entry.localFile.empty()) localFiles_[entry.url] = entry.localFile;
     entries.push_back(std::move(entry));
   };
   // Each entry: its size asked, then fetched into a buffer of that size.
@@ -120,19 +132,32 @@ BOOL PreviewUrlCache::FindCloseUrlCache(UrlCacheFind find) {
   return TRUE_;
 }
 
-bool PreviewUrlCache::holds(const std::string& url) {
+const std::set<std::string>& PreviewUrlCache::realUrls() {
   if (!realUrls_) {
     realUrls_.emplace();
     for (const Entry& entry : realEntries(nullptr)) realUrls_->insert(entry.url);
   }
-  return realUrls_->count(url) != 0;
+  return *realUrls_;
+}
+
+bool PreviewUrlCache::holds(const std::string& url) { return realUrls().count(url) != 0; }
+
+void PreviewUrlCache::recordGone(const std::string& url) {
+  deletedUrls_.insert(url);
+  const auto file = localFiles_.find(url);
+  if (file != localFiles_.end()) files_.systemDeletes(file->second);
 }
 
 BOOL PreviewUrlCache::DeleteUrlCacheEntryA(const std::string& url) {
   if (deletedUrls_.count(url) || !holds(url)) return fail(static_cast<DWORD>(ERROR_FILE_NOT_FOUND_));
-  deletedUrls_.insert(url);
+  recordGone(url);
   deleted_.push_back(url);
   return TRUE_;
+}
+
+void PreviewUrlCache::historyCleared() {
+  for (const std::string& url : realUrls())
+    if (isHistoryEntry(url) && !deletedUrls_.count(url)) recordGone(url);
 }
 
 }  // namespace tv

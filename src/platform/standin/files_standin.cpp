@@ -35,16 +35,16 @@ DWORD errorOf(const std::error_code& error) {
   return static_cast<DWORD>(ERROR_ACCESS_DENIED_);
 }
 
+std::wstring wideName(const fs::path& host) {
+  const std::u8string utf8 = host.filename().u8string();
+  return WideFromUtf8(std::string(utf8.begin(), utf8.end()));
+}
+
 namespace {
 
 fs::path hostName(const std::wstring& name) {
   const std::string utf8 = Utf8FromWide(name);
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::wstring wideName(const fs::path& host) {
-  const std::u8string utf8 = host.filename().u8string();
-  return WideFromUtf8(std::string(utf8.begin(), utf8.end()));
 }
 
 bool isDotName(const std::wstring& name) { return name == L"." || name == L".."; }
@@ -65,7 +65,9 @@ void StandinFiles::mapDrive(char letter, fs::path root) {
 }
 
 std::optional<StandinFiles::Resolved> StandinFiles::resolve(const std::string& path, DWORD* error) const {
-  const std::wstring wide = text_.FromAnsi(path);
+  std::wstring wide = text_.FromAnsi(path);
+  // "\\?\X:\..." names the same entries; this host reads every name literally anyway.
+  if (wide.starts_with(L"\\\\?\\")) wide.erase(0, 4);
   const auto isSeparator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
   *error = ERROR_PATH_NOT_FOUND_;
   if (wide.size() < 3 || wide[1] != L':' || !isSeparator(wide[2]) || wide[0] > 0x7F) return std::nullopt;
@@ -92,6 +94,9 @@ std::optional<StandinFiles::Resolved> StandinFiles::resolve(const std::string& p
   Resolved resolved{drive->second, L""};
   for (const std::wstring& name : names) resolved.host /= hostName(name);
   if (!names.empty()) resolved.name = names.back();
+  // "link\" is read through the link, as Wine reads it: the host does the same
+  // for a path that ends in a separator.
+  if (!names.empty() && isSeparator(wide.back())) resolved.host += "/";
   return resolved;
 }
 
@@ -238,6 +243,28 @@ bool StandinFiles::ListFolder(const std::string& folder, std::vector<DirEntry>* 
     return fail(std::move(call), errorOf(failure));
   }
   return succeed(std::move(call));
+}
+
+bool StandinFiles::FindFirstFileA(const std::string& path, DirEntry* entry) {
+  DWORD error = 0;
+  const auto resolved = resolve(path, &error);
+  if (!resolved || resolved->name.empty()) {
+    lastError_ = resolved ? ERROR_PATH_NOT_FOUND_ : error;
+    return false;
+  }
+  if (path.find_first_of("*?") != std::string::npos) {
+    lastError_ = ERROR_INVALID_NAME_;
+    return false;
+  }
+  const HostEntry found = inspect(resolved->host);
+  if (!found.exists) {
+    lastError_ = missingError(*resolved);
+    return false;
+  }
+  const fs::path own = resolved->host.has_filename() ? resolved->host : resolved->host.parent_path();
+  entry->name = text_.ToAnsi(wideName(own));
+  entry->attributes = attributesOf(resolved->host, resolved->name);
+  return true;
 }
 
 void StandinFiles::holdInUse(const std::string& path) {

@@ -2,7 +2,8 @@
 //
 // Paths. "X:\a\b" names <folder>/a/b once drive X is mapped to a host folder
 // (mapDrive). "\" and "/" both separate; "." and ".." are resolved without
-// leaving the drive's root. Names are matched as the host spells them (a POSIX
+// leaving the drive's root. A path that ends in a separator names what a link
+// at its end points to, as Wine reads it. Names are matched as the host spells them (a POSIX
 // host tells case apart). Paths and names cross in the ANSI code page of the
 // given Text; the host spells them in UTF-8. A path that is not "X:\..." on a
 // mapped drive is not found (ERROR_PATH_NOT_FOUND); a name with one of <>:"|?*
@@ -49,6 +50,9 @@
 
 namespace tv {
 
+// The shell's folders of a fresh profile of user "me" on drive C:, as Wine 8 names them.
+std::map<KnownFolder, std::wstring> defaultKnownFolders();
+
 class StandinFiles : public Files {
  public:
   enum class Op {
@@ -71,24 +75,30 @@ class StandinFiles : public Files {
     DWORD error = 0;  // when it failed
   };
 
-  explicit StandinFiles(Text& text) : text_(text) {}
+  // The shell's folders start as a fresh profile names them (defaultKnownFolders).
+  explicit StandinFiles(Text& text);
 
   BOOL SetFileAttributesA(const std::string& path, DWORD attributes) override;
   DWORD GetFileAttributesA(const std::string& path) override;
   BOOL DeleteFileA(const std::string& path) override;
   BOOL RemoveDirectoryA(const std::string& path) override;
   bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override;
+  // The entry itself, as its folder lists it; a path that ends in a separator
+  // names what a link at its end points to, as under Wine.
+  bool FindFirstFileA(const std::string& path, DirEntry* entry) override;
   // files_standin_handles.cpp. An open entry is the host path it was opened on:
   // a link itself with FILE_FLAG_OPEN_REPARSE_POINT, else what it points to. A
   // folder needs FILE_FLAG_BACKUP_SEMANTICS; DELETE access to a file held in use
   // is a sharing violation; a read-only file refuses its delete disposition.
   FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) override;
-  bool GetFinalPathNameByHandleA(FileHandle file, std::string* path) override;
+  bool GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) override;
+  // The attributes as listed, and the host's link count.
+  BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) override;
   BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override;
   BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override;
   BOOL CloseHandle(FileHandle file) override;
-  // The folders set with setFolder; E_INVALIDARG (0x80070057) for others.
-  HRESULT SHGetFolderPathA(int csidl, std::string* path) override;
+  // The folders as set; E_INVALIDARG (0x80070057) for one that is not.
+  HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) override;
 
   // Drive `letter` ('C') is the host folder `root`.
   void mapDrive(char letter, std::filesystem::path root);
@@ -108,7 +118,8 @@ class StandinFiles : public Files {
   // that opening one (even with FILE_FLAG_OPEN_REPARSE_POINT) and deleting one
   // reach the file it points to. Links to folders stay reparse points.
   void setWineFileLinks(bool wine) { wineFileLinks_ = wine; }
-  void setFolder(int csidl, std::string path) { folders_[csidl] = std::move(path); }
+  void setFolder(KnownFolder folder, std::wstring path) { folders_[folder] = std::move(path); }
+  void forgetFolder(KnownFolder folder) { folders_.erase(folder); }
   int openHandleCount() const { return static_cast<int>(handles_.size()); }
 
   DWORD GetLastError() override { return lastError_; }
@@ -136,7 +147,7 @@ class StandinFiles : public Files {
   std::filesystem::path currentHost(const OpenEntry& open) const;
   OpenEntry* openEntry(FileHandle file);
   // "\\?\X:\..." for a host path on a mapped drive.
-  std::optional<std::string> windowsPath(const std::filesystem::path& host) const;
+  std::optional<std::wstring> windowsPath(const std::filesystem::path& host) const;
 
   Text& text_;
   std::map<char, std::filesystem::path> drives_;
@@ -146,7 +157,7 @@ class StandinFiles : public Files {
   std::vector<Call> calls_;
   DWORD lastError_ = 0;
   bool wineFileLinks_ = false;
-  std::map<int, std::string> folders_;
+  std::map<KnownFolder, std::wstring> folders_;
   std::map<std::uintptr_t, OpenEntry> handles_;
   std::uintptr_t nextHandle_ = 0x40;
 };

@@ -3,6 +3,7 @@
 
 #ifdef __linux__
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -12,6 +13,50 @@
 
 namespace tv {
 namespace fs = std::filesystem;
+
+std::map<KnownFolder, std::wstring> defaultKnownFolders() {
+  using enum KnownFolder;
+  const std::wstring me = L"C:\\users\\me", pub = L"C:\\users\\Public";
+  const std::wstring roaming = me + L"\\AppData\\Roaming", local = me + L"\\AppData\\Local";
+  const std::wstring menu = roaming + L"\\Microsoft\\Windows\\Start Menu";
+  return {
+      {Profile, me},
+      {Desktop, me + L"\\Desktop"},
+      {Documents, me + L"\\Documents"},
+      {Pictures, me + L"\\Pictures"},
+      {Music, me + L"\\Music"},
+      {Videos, me + L"\\Videos"},
+      {Downloads, me + L"\\Downloads"},
+      {Favorites, me + L"\\Favorites"},
+      {StartMenu, menu},
+      {Programs, menu + L"\\Programs"},
+      {Templates, roaming + L"\\Microsoft\\Windows\\Templates"},
+      {SendTo, roaming + L"\\Microsoft\\Windows\\SendTo"},
+      {RoamingAppData, roaming},
+      {LocalAppData, local},
+      {LocalAppDataLow, me + L"\\AppData\\LocalLow"},
+      {Fonts, L"C:\\windows\\Fonts"},
+      {Windows, L"C:\\windows"},
+      {System, L"C:\\windows\\system32"},
+      {ProgramFiles, L"C:\\Program Files"},
+      {ProgramFilesX86, L"C:\\Program Files (x86)"},
+      {ProgramFilesCommon, L"C:\\Program Files\\Common Files"},
+      {ProgramData, L"C:\\ProgramData"},
+      {Public, pub},
+      {PublicDesktop, pub + L"\\Desktop"},
+      {PublicDocuments, pub + L"\\Documents"},
+      {PublicPictures, pub + L"\\Pictures"},
+      {PublicMusic, pub + L"\\Music"},
+      {PublicVideos, pub + L"\\Videos"},
+      {PublicDownloads, pub + L"\\Downloads"},
+      {Recent, roaming + L"\\Microsoft\\Windows\\Recent"},
+      {History, local + L"\\Microsoft\\Windows\\History"},
+      {InternetCache, local + L"\\Microsoft\\Windows\\INetCache"},
+      {Cookies, local + L"\\Microsoft\\Windows\\INetCookies"},
+  };
+}
+
+StandinFiles::StandinFiles(Text& text) : text_(text), folders_(defaultKnownFolders()) {}
 
 fs::path StandinFiles::currentHost(const OpenEntry& open) const {
 #ifdef __linux__
@@ -34,7 +79,7 @@ StandinFiles::OpenEntry* StandinFiles::openEntry(FileHandle file) {
   return it == handles_.end() ? nullptr : &it->second;
 }
 
-std::optional<std::string> StandinFiles::windowsPath(const fs::path& host) const {
+std::optional<std::wstring> StandinFiles::windowsPath(const fs::path& host) const {
   for (const auto& [letter, base] : canonicalDrives_) {
     const fs::path relative = host.lexically_relative(base);
     if (relative.empty() || *relative.begin() == "..") continue;
@@ -45,7 +90,7 @@ std::optional<std::string> StandinFiles::windowsPath(const fs::path& host) const
       path += L"\\" + WideFromUtf8(std::string(utf8.begin(), utf8.end()));
     }
     if (path.back() == L':') path += L"\\";
-    return text_.ToAnsi(path);
+    return path;
   }
   return std::nullopt;
 }
@@ -80,7 +125,7 @@ FileHandle StandinFiles::CreateFileA(const std::string& path, DWORD access, DWOR
   return handle;
 }
 
-bool StandinFiles::GetFinalPathNameByHandleA(FileHandle file, std::string* path) {
+bool StandinFiles::GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) {
   const OpenEntry* open = openEntry(file);
   if (open == nullptr) {
     lastError_ = static_cast<DWORD>(ERROR_INVALID_HANDLE_);
@@ -95,16 +140,44 @@ bool StandinFiles::GetFinalPathNameByHandleA(FileHandle file, std::string* path)
   return true;
 }
 
+BOOL StandinFiles::GetFileInformationByHandle(FileHandle file, FileInformation* information) {
+  const OpenEntry* open = openEntry(file);
+  if (open == nullptr) {
+    lastError_ = static_cast<DWORD>(ERROR_INVALID_HANDLE_);
+    return 0;
+  }
+  const fs::path host = currentHost(*open);
+  std::error_code error;
+  const std::uintmax_t links = fs::hard_link_count(host, error);
+  if (error) {
+    lastError_ = errorOf(error);
+    return 0;
+  }
+  information->attributes = attributesOf(host, wideName(host));
+  information->numberOfLinks = static_cast<DWORD>(links);
+#ifdef __linux__
+  struct stat status {};
+  if (open->descriptor >= 0 && ::fstat(open->descriptor, &status) == 0) {
+    information->volumeSerialNumber = static_cast<std::uint64_t>(status.st_dev);
+    information->fileIndex = static_cast<std::uint64_t>(status.st_ino);
+  }
+#endif
+  return 1;
+}
+
 BOOL StandinFiles::SetFileAttributesByHandle(FileHandle file, DWORD attributes) {
   const OpenEntry* open = openEntry(file);
   Call call{Op::SetFileAttributesByHandle, open ? open->host.string() : "", attributes};
   DWORD error = 0;
   if (injectedFault(call.op, &error)) return fail(std::move(call), error);
   if (open == nullptr) return fail(std::move(call), static_cast<DWORD>(ERROR_INVALID_HANDLE_));
-  const std::optional<std::string> windows = windowsPath(currentHost(*open));
+  const std::optional<std::wstring> windows = windowsPath(currentHost(*open));
   if (!windows) return fail(std::move(call), ERROR_PATH_NOT_FOUND_);
+  // A link opened as itself has attributes of its own, which this host does not
+  // keep: what it points to is not changed through it.
+  if (inspect(currentHost(*open)).link) return succeed(std::move(call));
   // The same change as by path, on the entry the handle holds, logged as one call by handle.
-  const bool done = SetFileAttributesA(windows->substr(4), attributes);
+  const bool done = SetFileAttributesA(text_.ToAnsi(windows->substr(4)), attributes);
   calls_.back().op = Op::SetFileAttributesByHandle;
   return done;
 }
@@ -143,8 +216,8 @@ BOOL StandinFiles::CloseHandle(FileHandle file) {
   return 1;
 }
 
-HRESULT StandinFiles::SHGetFolderPathA(int csidl, std::string* path) {
-  auto it = folders_.find(csidl);
+HRESULT StandinFiles::SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) {
+  auto it = folders_.find(folder);
   if (it == folders_.end()) return static_cast<HRESULT>(0x80070057u);
   *path = it->second;
   return 0;

@@ -1,6 +1,7 @@
 // What the host's file system says of one path, for the stand-in's file operations.
 #pragma once
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "platform/files.h"
@@ -22,5 +23,8 @@ HostEntry inspect(const std::filesystem::path& host);
 
 // The Windows error a failed host operation stands for.
 DWORD errorOf(const std::error_code& error);
+
+// A host path's last component as Windows names it.
+std::wstring wideName(const std::filesystem::path& host);
 
 }  // namespace tv

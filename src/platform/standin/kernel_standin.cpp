@@ -36,19 +36,6 @@ StandinKernel::~StandinKernel() {
   for (const auto& [base, region] : regions_) host_memory::unmap(reinterpret_cast<void*>(base), region.size);
 }
 
-DWORD StandinKernel::GetTempPathA(DWORD bufferLength, char* buffer) {
-  Call call{Op::GetTempPath, bitsOf(buffer), bufferLength};
-  if (injectedFault(call)) return 0;
-  if (tempPath_.empty()) return fail(call, ERROR_ENVVAR_NOT_FOUND_);
-  if (bufferLength != 0 && buffer == nullptr) return fail(call, ERROR_INVALID_PARAMETER_);
-  succeed(call);
-  const auto length = static_cast<DWORD>(tempPath_.size());
-  // Too small: the size needed with the terminating zero, and the buffer untouched.
-  if (buffer == nullptr || bufferLength <= length) return length + 1;
-  std::memcpy(buffer, tempPath_.c_str(), tempPath_.size() + 1);
-  return length;
-}
-
 void* StandinKernel::VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD protect) {
   Call call{Op::VirtualAlloc, bitsOf(address), size, allocationType, protect};
   if (injectedFault(call)) return nullptr;
@@ -172,11 +159,6 @@ char* StandinKernel::lstrcpyA(char* destination, const char* source) {
 int StandinKernel::lstrlenA(const char* text) {
   if (text == nullptr || IsBadStringPtrA(text, std::numeric_limits<std::size_t>::max())) return 0;
   return static_cast<int>(std::strlen(text));
-}
-
-void StandinKernel::setTempPath(const std::string& path) {
-  tempPath_ = path;
-  if (!tempPath_.empty() && tempPath_.back() != '\\') tempPath_ += '\\';
 }
 
 void StandinKernel::failNext(Op op, DWORD error, int count) { faults_[op] = {error, count}; }

@@ -13,11 +13,18 @@
 // - The probes, the copy, lstrcpyA and lstrlenA work on any address of the
 //   process, as the Windows calls do; lstrcpyA and lstrlenA give null and 0
 //   for a side that cannot be read or written, as Windows' handlers do.
-// - GetTempPathA answers from the folder a test sets, as Windows answers.
+// - The environment is a test's: variables it sets (names without regard to
+//   case) and a current folder ("C:\" until one is set).
+// - GetTempPathW answers as Wine's kernel32 does: the first of TMP, TEMP and
+//   USERPROFILE that is set and not empty, made a full path against the
+//   current folder (fullPathName), with a trailing backslash; a buffer too
+//   small is cleared. There is no Windows folder to fall back to: with none of
+//   the three set the call fails with ERROR_ENVVAR_NOT_FOUND.
 // Each failure sets GetLastError; success leaves it alone.
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,13 +33,19 @@
 namespace tv {
 
 inline constexpr DWORD PAGE_EXECUTE_READWRITE_ = 0x40;
-inline constexpr DWORD ERROR_ENVVAR_NOT_FOUND_ = 203;
+
+// GetFullPathNameW's reading of `path` against the full path `current`:
+// either slash, doubled separators, "." and ".." (never above the root); a
+// drive-relative path ("C:", "C:sub") is read against `current` when it is on
+// that drive, else against the drive's root; "\\?\" paths are kept as they
+// are. Trailing dots and spaces of a name are kept.
+std::wstring fullPathName(const std::wstring& path, const std::wstring& current);
 
 class StandinKernel : public Kernel {
  public:
   enum class Op { GetTempPath, VirtualAlloc, VirtualLock, VirtualUnlock, VirtualFree };
 
-  // One call of the memory operations (and GetTempPathA), as it arrived.
+  // One call of the memory operations (and GetTempPathW), as it arrived.
   struct Call {
     Op op;
     std::uintptr_t address = 0;  // given, or returned by VirtualAlloc
@@ -47,7 +60,9 @@ class StandinKernel : public Kernel {
   StandinKernel(const StandinKernel&) = delete;
   StandinKernel& operator=(const StandinKernel&) = delete;
 
-  DWORD GetTempPathA(DWORD bufferLength, char* buffer) override;
+  // kernel_standin_environment.cpp
+  DWORD GetTempPathW(DWORD bufferLength, wchar_t* buffer) override;
+  DWORD GetEnvironmentVariableW(const std::wstring& name, std::wstring* value) override;
   void* VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD protect) override;
   BOOL VirtualLock(void* address, std::size_t size) override;
   BOOL VirtualUnlock(void* address, std::size_t size) override;
@@ -60,8 +75,11 @@ class StandinKernel : public Kernel {
   int lstrlenA(const char* text) override;
   DWORD GetLastError() override { return lastError_; }
 
-  // The temp folder's path as Windows spells it; a trailing backslash is added.
-  // Until one is set, GetTempPathA fails with ERROR_ENVVAR_NOT_FOUND.
+  // A variable of the environment; nullopt removes it.
+  void setEnvironmentVariable(const std::wstring& name, const std::optional<std::wstring>& value);
+  // The current folder, a full path.
+  void setCurrentDirectory(const std::wstring& folder) { currentDirectory_ = folder; }
+  // The temp folder: TMP set to `path` (UTF-8).
   void setTempPath(const std::string& path);
   // The next `count` calls of `op` fail with `error` and change nothing.
   void failNext(Op op, DWORD error, int count = 1);
@@ -83,7 +101,8 @@ class StandinKernel : public Kernel {
   BOOL fail(Call call, DWORD error);
   BOOL succeed(Call call);
 
-  std::string tempPath_;
+  std::map<std::wstring, std::wstring> environment_;  // by the name in upper case
+  std::wstring currentDirectory_ = L"C:\\";
   std::map<std::uintptr_t, Region> regions_;  // by base address
   std::map<Op, std::pair<DWORD, int>> faults_;
   std::vector<Call> calls_;

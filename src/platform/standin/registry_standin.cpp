@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
+
+#include "platform/standin/text_standin.h"
 
 namespace tv {
 namespace {
@@ -14,6 +17,10 @@ constexpr LONG kErrorKeyDeleted = 1018;
 
 constexpr RegKey kClassesRoot{0x80000000u};
 constexpr RegKey kUsers{0x80000003u};
+
+// Links followed in one open before it gives up; Wine 8 answers a link that
+// leads to itself with ERROR_INVALID_PARAMETER.
+constexpr int kMostLinkHops = 16;
 
 // Rights that change a key or its values; a key refusing full access grants none.
 constexpr DWORD kWriteRights = 0x0002 /*KEY_SET_VALUE*/ | 0x0004 /*KEY_CREATE_SUB_KEY*/ |
@@ -40,6 +47,20 @@ bool IsPredefined(RegKey key) { return key >= kClassesRoot && key <= kUsers; }
 bool IsStringType(DWORD type) { return type == REG_SZ_ || type == REG_EXPAND_SZ_ || type == REG_MULTI_SZ_; }
 
 char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameName(const std::string& a, const std::string& b) {
+  const RegNameLess less;
+  return !less(a, b) && !less(b, a);
+}
+
+// The ANSI form of a wide text, or nothing when the code page cannot hold it
+// exactly (no name here could then match it).
+std::optional<std::string> ExactAnsi(const std::wstring& text) {
+  StandinText codePage;
+  std::string ansi = codePage.ToAnsi(text);
+  if (codePage.FromAnsi(ansi) != text) return std::nullopt;
+  return ansi;
+}
 
 // Splits a sub-key path at its backslashes; runs of backslashes and trailing
 // ones separate nothing, as in Windows. A leading backslash is refused.
@@ -137,7 +158,47 @@ LONG StandinRegistry::record(Call call, LONG result) {
   return result;
 }
 
-LONG StandinRegistry::openKey(RegKey root, const std::string& subKey, DWORD samDesired, RegKey* result) {
+LONG StandinRegistry::walk(std::shared_ptr<Node> node, const std::vector<std::string>& parts, bool openLink,
+                           int hops, std::shared_ptr<Node>* found) const {
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    auto it = node->subkeys.find(parts[i]);
+    if (it == node->subkeys.end()) return ERROR_FILE_NOT_FOUND_;
+    node = it->second;
+    if (node->isLink && !(openLink && i + 1 == parts.size())) {
+      if (LONG rc = followLink(*node, hops + 1, &node); rc != ERROR_SUCCESS_) return rc;
+    }
+  }
+  *found = std::move(node);
+  return ERROR_SUCCESS_;
+}
+
+LONG StandinRegistry::followLink(const Node& link, int hops, std::shared_ptr<Node>* target) const {
+  if (hops > kMostLinkHops) return kErrorInvalidParameter;
+  auto value = link.values.find(kSymbolicLinkValue);
+  if (value == link.values.end() || value->second.type != REG_LINK_) return ERROR_FILE_NOT_FOUND_;
+  const std::optional<std::string> name =
+      ExactAnsi(WideFromUtf16(value->second.data.data(), value->second.data.size()));
+  std::vector<std::string> parts;
+  if (!name || name->empty() || name->front() != '\\' || !SplitPath(name->substr(1), &parts)) {
+    return ERROR_FILE_NOT_FOUND_;
+  }
+  // \Registry\Machine\..., \Registry\User\<sid>\...
+  std::shared_ptr<Node> root;
+  std::size_t below = 2;
+  if (parts.size() >= 2 && SameName(parts[0], "Registry") && SameName(parts[1], "Machine")) {
+    root = rootNode(HKEY_LOCAL_MACHINE_);
+  } else if (parts.size() >= 2 && SameName(parts[0], "Registry") && SameName(parts[1], "User")) {
+    const bool currentUser = parts.size() >= 3 && SameName(parts[2], kCurrentUserSid);
+    root = rootNode(currentUser ? HKEY_CURRENT_USER_ : kUsers);
+    if (currentUser) below = 3;
+  }
+  if (!root) return ERROR_FILE_NOT_FOUND_;
+  return walk(root, std::vector<std::string>(parts.begin() + static_cast<std::ptrdiff_t>(below), parts.end()),
+              false, hops, target);
+}
+
+LONG StandinRegistry::openKey(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired,
+                              RegKey* result) {
   std::shared_ptr<Node> parent;
   DWORD parentRights = 0;
   if (!root) return ERROR_INVALID_HANDLE_;  // before *result is touched, as in Windows
@@ -152,11 +213,9 @@ LONG StandinRegistry::openKey(RegKey root, const std::string& subKey, DWORD samD
 
   std::vector<std::string> parts;
   if (!SplitPath(subKey, &parts)) return kErrorBadPathname;
-  std::shared_ptr<Node> node = parent;
-  for (const std::string& part : parts) {
-    auto it = node->subkeys.find(part);
-    if (it == node->subkeys.end()) return ERROR_FILE_NOT_FOUND_;
-    node = it->second;
+  std::shared_ptr<Node> node;
+  if (LONG rc = walk(parent, parts, (options & REG_OPTION_OPEN_LINK_) != 0, 0, &node); rc != ERROR_SUCCESS_) {
+    return rc;
   }
 
   DWORD wanted = MapGenericRights(samDesired);
@@ -172,14 +231,15 @@ LONG StandinRegistry::openKey(RegKey root, const std::string& subKey, DWORD samD
   return ERROR_SUCCESS_;
 }
 
-LONG StandinRegistry::RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD /*options*/,
-                                    DWORD samDesired, RegKey* result) {
+LONG StandinRegistry::RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired,
+                                    RegKey* result) {
   Call call = MakeCall(Op::OpenKeyEx, root, subKey, samDesired);
+  call.options = options;
   if (auto fault = injectedFault(Op::OpenKeyEx)) {
     if (result) *result = RegKey{};
     return record(std::move(call), *fault);
   }
-  return record(std::move(call), openKey(root, subKey, samDesired, result));
+  return record(std::move(call), openKey(root, subKey, options, samDesired, result));
 }
 
 LONG StandinRegistry::RegOpenKeyA(RegKey root, const std::string& subKey, RegKey* result) {
@@ -194,7 +254,7 @@ LONG StandinRegistry::RegOpenKeyA(RegKey root, const std::string& subKey, RegKey
     *result = root;
     return record(std::move(call), ERROR_SUCCESS_);
   }
-  return record(std::move(call), openKey(root, subKey, kMaximumAllowed, result));
+  return record(std::move(call), openKey(root, subKey, 0, kMaximumAllowed, result));
 }
 
 LONG StandinRegistry::RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type,
@@ -219,15 +279,15 @@ LONG StandinRegistry::RegQueryValueExA(RegKey key, const std::string& valueName,
   auto it = node->values.find(valueName);
   if (it == node->values.end()) return record(std::move(call), ERROR_FILE_NOT_FOUND_);
   const Value& value = it->second;
-  // Windows keeps strings in UTF-16 and converts them for this ANSI call; the
-  // stand-in keeps the bytes it was given and returns them unchanged.
-  const DWORD size = static_cast<DWORD>(value.data.size());
+  // Bytes written by an ANSI call come back unchanged.
+  const std::vector<std::uint8_t> bytes = ansiData(value);
+  const DWORD size = static_cast<DWORD>(bytes.size());
   LONG rc = ERROR_SUCCESS_;
   if (data) {
     if (size > room) {
       rc = ERROR_MORE_DATA_;  // the buffer is left as it was
     } else {
-      if (size > 0) std::memcpy(data, value.data.data(), size);
+      if (size > 0) std::memcpy(data, bytes.data(), size);
       // Windows ends an unterminated string when the buffer has room for it.
       if (IsStringType(value.type) && size > 0 && size < room && data[size - 1] != 0) data[size] = 0;
     }
@@ -235,6 +295,78 @@ LONG StandinRegistry::RegQueryValueExA(RegKey key, const std::string& valueName,
   if (type) *type = value.type;
   if (cbData) *cbData = size;
   return record(std::move(call), rc);
+}
+
+LONG StandinRegistry::RegQueryValueExW(RegKey key, const std::wstring& valueName, DWORD* type, std::uint8_t* data,
+                                       DWORD* cbData) {
+  const std::optional<std::string> name = ExactAnsi(valueName);
+  Call call = MakeCall(Op::QueryValueW, key, name.value_or(StandinText().ToAnsi(valueName)));
+  if (type) call.type = *type;
+  if (cbData) call.size = *cbData;
+  if (data && cbData) call.data.assign(data, data + *cbData);
+  if (auto fault = injectedFault(Op::QueryValueW)) return record(std::move(call), *fault);
+
+  if (data && !cbData) return record(std::move(call), kErrorInvalidParameter);
+  std::shared_ptr<Node> node;
+  DWORD granted = 0;
+  if (LONG rc = resolve(key, &node, &granted); rc != ERROR_SUCCESS_) {
+    return record(std::move(call), rc);
+  }
+  DWORD room = cbData ? *cbData : 0;
+  if (!data && cbData) *cbData = 0;
+  if (type) *type = REG_NONE_;
+  if (!(granted & KEY_QUERY_VALUE_)) return record(std::move(call), ERROR_ACCESS_DENIED_);
+
+  // A name the code page cannot hold names no value written here.
+  auto it = name ? node->values.find(*name) : node->values.end();
+  if (it == node->values.end()) return record(std::move(call), ERROR_FILE_NOT_FOUND_);
+  const Value& value = it->second;
+  const std::vector<std::uint8_t> bytes = wideData(value);
+  const DWORD size = static_cast<DWORD>(bytes.size());
+  LONG rc = ERROR_SUCCESS_;
+  if (data) {
+    if (size > room) {
+      rc = ERROR_MORE_DATA_;
+    } else {
+      if (size > 0) std::memcpy(data, bytes.data(), size);
+      // Wine adds a zero unit after a string whose last unit is not one, where
+      // the buffer has room for both of its bytes.
+      if (IsStringType(value.type) && size >= 2 && room - size >= 2 && (data[size - 2] | data[size - 1]) != 0) {
+        data[size] = 0;
+        data[size + 1] = 0;
+      }
+    }
+  }
+  if (type) *type = value.type;
+  if (cbData) *cbData = size;
+  return record(std::move(call), rc);
+}
+
+LONG StandinRegistry::RegEnumValueA(RegKey key, DWORD index, std::string* name, DWORD* type) {
+  Call call = MakeCall(Op::EnumValue, key);
+  call.index = index;
+  if (type) call.type = *type;
+  if (auto fault = injectedFault(Op::EnumValue)) return record(std::move(call), *fault);
+
+  if (!name) return record(std::move(call), kErrorInvalidParameter);
+  std::shared_ptr<Node> node;
+  DWORD granted = 0;
+  if (LONG rc = resolve(key, &node, &granted); rc != ERROR_SUCCESS_) {
+    return record(std::move(call), rc);
+  }
+  if (!(granted & KEY_QUERY_VALUE_)) return record(std::move(call), ERROR_ACCESS_DENIED_);
+  if (index >= node->values.size()) return record(std::move(call), ERROR_NO_MORE_ITEMS_);
+
+  ValueMap::const_iterator at;
+  if (cursor_ && cursor_->key == key && cursor_->generation == generation_ && cursor_->index <= index) {
+    at = std::next(cursor_->at, index - cursor_->index);
+  } else {
+    at = std::next(node->values.cbegin(), index);
+  }
+  cursor_ = EnumCursor{key, index, at, generation_};
+  *name = at->first;
+  if (type) *type = at->second.type;
+  return record(std::move(call), ERROR_SUCCESS_);
 }
 
 LONG StandinRegistry::RegSetValueExA(RegKey key, const std::string& valueName, DWORD type,
@@ -252,12 +384,18 @@ LONG StandinRegistry::RegSetValueExA(RegKey key, const std::string& valueName, D
     return record(std::move(call), rc);
   }
   if (!(granted & KEY_SET_VALUE_)) return record(std::move(call), ERROR_ACCESS_DENIED_);
+  // A link key holds its link value and nothing else.
+  if (node->isLink && !(SameName(valueName, kSymbolicLinkValue) && type == REG_LINK_)) {
+    return record(std::move(call), ERROR_ACCESS_DENIED_);
+  }
+  ++generation_;
   // Exactly cbData bytes are kept. (Windows also counts a terminator the caller
   // left out when the byte after a string's data is zero; it reads past cbData to
   // see it, which the stand-in does not do.)
   Value& value = node->values[valueName];
   value.type = type;
   value.data = call.data;
+  value.wide = false;
   return record(std::move(call), ERROR_SUCCESS_);
 }
 
@@ -272,6 +410,7 @@ LONG StandinRegistry::RegDeleteValueA(RegKey key, const std::string& valueName) 
   }
   if (!(granted & KEY_SET_VALUE_)) return record(std::move(call), ERROR_ACCESS_DENIED_);
   if (node->values.erase(valueName) == 0) return record(std::move(call), ERROR_FILE_NOT_FOUND_);
+  ++generation_;
   return record(std::move(call), ERROR_SUCCESS_);
 }
 
@@ -318,9 +457,54 @@ void StandinRegistry::setValue(RegKey root, const std::string& path, const std::
                                std::vector<std::uint8_t> data) {
   std::shared_ptr<Node> node = findOrCreate(root, path);
   if (!node) return;
-  Value& value = node->values[name];
-  value.type = type;
-  value.data = std::move(data);
+  ++generation_;
+  node->values[name] = Value{type, std::move(data), false};
+}
+
+void StandinRegistry::setWideValue(RegKey root, const std::string& path, const std::string& name, DWORD type,
+                                   std::vector<std::uint8_t> utf16) {
+  std::shared_ptr<Node> node = findOrCreate(root, path);
+  if (!node) return;
+  ++generation_;
+  node->values[name] = Value{type, std::move(utf16), true};
+}
+
+void StandinRegistry::setWideString(RegKey root, const std::string& path, const std::string& name,
+                                    const std::wstring& text, DWORD type) {
+  std::vector<std::uint8_t> data = Utf16FromWide(text);
+  data.insert(data.end(), {0, 0});
+  setWideValue(root, path, name, type, std::move(data));
+}
+
+void StandinRegistry::makeLink(RegKey root, const std::string& path, const std::string& target) {
+  std::shared_ptr<Node> node = findOrCreate(root, path);
+  if (!node) return;
+  ++generation_;
+  node->isLink = true;
+  node->values.clear();
+  node->values[kSymbolicLinkValue] = Value{REG_LINK_, Utf16FromWide(std::wstring(target.begin(), target.end())), true};
+}
+
+std::string StandinRegistry::keyObjectName(RegKey root, const std::string& path) {
+  std::string name;
+  if (root == HKEY_LOCAL_MACHINE_) name = "\\Registry\\Machine";
+  if (root == kUsers) name = "\\Registry\\User";
+  if (root == HKEY_CURRENT_USER_) name = std::string("\\Registry\\User\\") + kCurrentUserSid;
+  if (name.empty()) return name;
+  return path.empty() ? name : name + "\\" + path;
+}
+
+std::vector<std::uint8_t> StandinRegistry::ansiData(const Value& value) {
+  if (!value.wide || !IsStringType(value.type)) return value.data;
+  // One byte per UTF-16 unit; '?' where Windows would write a look-alike (best fit).
+  const std::string ansi = StandinText().ToAnsi(WideFromUtf16(value.data.data(), value.data.size()));
+  return {ansi.begin(), ansi.end()};
+}
+
+std::vector<std::uint8_t> StandinRegistry::wideData(const Value& value) {
+  if (value.wide || !IsStringType(value.type)) return value.data;
+  // Windows-1252 gives every byte a character: two bytes for each.
+  return Utf16FromWide(StandinText().FromAnsi(std::string(value.data.begin(), value.data.end())));
 }
 
 void StandinRegistry::setString(RegKey root, const std::string& path, const std::string& name,
@@ -360,8 +544,9 @@ std::optional<std::string> StandinRegistry::stringValue(RegKey root, const std::
                                                         const std::string& name) const {
   std::optional<Value> found = value(root, path, name);
   if (!found) return std::nullopt;
-  auto end = std::find(found->data.begin(), found->data.end(), 0);
-  return std::string(found->data.begin(), end);
+  const std::vector<std::uint8_t> bytes = ansiData(*found);
+  auto end = std::find(bytes.begin(), bytes.end(), 0);
+  return std::string(bytes.begin(), end);
 }
 
 std::vector<std::string> StandinRegistry::valueNames(RegKey root, const std::string& path) const {

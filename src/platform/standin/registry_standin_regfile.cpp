@@ -236,7 +236,9 @@ std::string HexList(const std::vector<std::uint8_t>& data) {
   return out;
 }
 
-std::string FormatData(const StandinRegistry::Value& value) {
+std::string FormatData(const StandinRegistry::Value& written) {
+  // A string written wide goes in the code page, as the ANSI calls read it.
+  const StandinRegistry::Value value{written.type, StandinRegistry::ansiData(written)};
   char buffer[32];
   if (value.type == REG_SZ_ && WritableAsText(value.data)) {
     return Quote(std::string(value.data.begin(), value.data.end() - 1));
@@ -259,6 +261,7 @@ std::ostream& operator<<(std::ostream& out, const StandinRegistry::Value& value)
 }
 
 void StandinRegistry::load(std::istream& in) {
+  ++generation_;  // values change: an enumeration under way starts afresh
   int lineNumber = 0;
   bool sawHeader = false;
   std::shared_ptr<Node> current;

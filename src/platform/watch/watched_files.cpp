@@ -1,77 +1,79 @@
 #include "platform/watch/watched_files.h"
 
-#include <set>
+#include <optional>
 
-#include "platform/path_key.h"
+#include "platform/watch/kept_on_purpose.h"
 
 namespace tv {
 namespace {
 
-bool refusal(DWORD error) { return error == ERROR_SHARING_VIOLATION_ || error == static_cast<DWORD>(ERROR_ACCESS_DENIED_); }
+// A drive's root keeps its backslash ("C:\" as it is): "C:" names another folder.
+std::string withoutSeparator(std::string path) {
+  while (path.size() > 1 && (path.back() == '\\' || path.back() == '/') && !(path.size() == 3 && path[1] == ':'))
+    path.pop_back();
+  return path;
+}
+
+std::string entryIn(const std::string& folder, const std::string& name) {
+  return folder.ends_with('\\') ? folder + name : folder + "\\" + name;
+}
+
+// An entry's folder, or nothing for a path with no folder part.
+std::optional<std::string> folderOf(const std::string& path) {
+  const auto cut = path.rfind('\\');
+  if (cut == std::string::npos) return std::nullopt;
+  return withoutSeparator(path.substr(0, cut + 1));
+}
+
+using Listing = std::optional<std::map<std::string, DWORD>>;  // nothing: gone, or no longer listable
 
 }  // namespace
 
-void WatchedFiles::refused(const std::string& path) { notErased_.add(path); }
-
-BOOL WatchedFiles::DeleteFileA(const std::string& path) {
-  const BOOL deleted = inner_.DeleteFileA(path);
-  if (!deleted && refusal(inner_.GetLastError())) refused(path);
-  return deleted;
-}
-
-FileHandle WatchedFiles::CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) {
-  const FileHandle file = inner_.CreateFileA(path, access, share, flags);
-  if (!(access & DELETE_)) return file;
-  if (!file) {
-    if (refusal(inner_.GetLastError())) refused(path);
-  } else {
-    forDeletion_[file] = Open{path};
-  }
-  return file;
-}
-
-BOOL WatchedFiles::SetFileAttributesByHandle(FileHandle file, DWORD attributes) {
-  const BOOL set = inner_.SetFileAttributesByHandle(file, attributes);
-  const auto open = forDeletion_.find(file);
-  if (!set && open != forDeletion_.end()) refused(open->second.path);
-  return set;
-}
-
-BOOL WatchedFiles::SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) {
-  const BOOL set = inner_.SetFileDispositionByHandle(file, deleteFile);
-  const auto open = forDeletion_.find(file);
-  if (open != forDeletion_.end() && deleteFile) {
-    if (set)
-      open->second.deleting = true;
-    else
-      refused(open->second.path);
-  }
-  return set;
-}
-
-BOOL WatchedFiles::CloseHandle(FileHandle file) {
-  const auto open = forDeletion_.find(file);
-  if (open != forDeletion_.end()) {
-    if (open->second.deleting) {
-      const std::string& path = open->second.path;
-      const auto cut = path.rfind('\\');
-      if (cut != std::string::npos)
-        closedDeletes_[path.substr(0, cut)].push_back({path.substr(cut + 1), notErased_.expect(path)});
-    }
-    forDeletion_.erase(open);
-  }
-  return inner_.CloseHandle(file);
+bool WatchedFiles::ListFolder(const std::string& folder, std::vector<DirEntry>* entries) {
+  const bool listed = inner_.ListFolder(folder, entries);
+  // Listings outside the options' runs are no clean's.
+  if (!listed || notErased_.section() == NotErased::kNoSection) return listed;
+  const std::string path = withoutSeparator(folder);
+  auto known = folders_.find(path);
+  if (known == folders_.end()) known = folders_.emplace(path, Folder{notErased_.expect(), {}}).first;
+  for (const DirEntry& entry : *entries) known->second.met[entry.name] = entry.attributes;
+  return listed;
 }
 
 void WatchedFiles::collect() {
-  for (const auto& [folder, closed] : closedDeletes_) {
+  // Each folder listed again, once; a parent comes before what it holds (its
+  // path is a prefix), so a folder gone with its parent is not asked for.
+  std::map<std::string, Listing> now;
+  for (const auto& [path, folder] : folders_) {
+    Listing& listing = now[path];
+    const std::optional<std::string> parent = folderOf(path);
+    const auto parentListing = parent ? now.find(*parent) : now.end();
+    if (parentListing != now.end() &&
+        (!parentListing->second || !parentListing->second->count(path.substr(path.rfind('\\') + 1))))
+      continue;
     std::vector<DirEntry> entries;
-    std::set<std::string> left;
-    if (inner_.ListFolder(folder, &entries))  // else the folder went too
-      for (const DirEntry& entry : entries) left.insert(upperAscii(entry.name));
-    for (const Closed& file : closed) notErased_.settle(file.slot, left.count(upperAscii(file.name)) != 0);
+    if (!inner_.ListFolder(path, &entries)) continue;
+    listing.emplace();
+    for (const DirEntry& entry : entries) (*listing)[entry.name] = entry.attributes;
   }
-  closedDeletes_.clear();
+
+  KeptOnPurpose kept(inner_, text_);
+  for (const auto& [path, folder] : folders_) {
+    std::vector<std::string> left;
+    const Listing& after = now[path];
+    if (!after) continue;  // gone, and all it held
+    for (const auto& [name, metAttributes] : folder.met) {
+      const auto still = after->find(name);
+      if (still == after->end()) continue;  // erased
+      const std::string full = entryIn(path, name);
+      const DWORD attributes = still->second;
+      // A sub-folder the clean emptied is no item: what it still holds is.
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY_) && folders_.count(full)) continue;
+      if (!kept.entry(path, DirEntry{name, attributes})) left.push_back(full);
+    }
+    notErased_.settle(folder.slot, std::move(left));
+  }
+  folders_.clear();
 }
 
 }  // namespace tv

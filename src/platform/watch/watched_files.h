@@ -1,65 +1,72 @@
-// The files, passed through unchanged, watched for the files that a clean
-// meant to delete and could not:
-// - opening a file for deletion refused because another program holds it
-//   (ERROR_SHARING_VIOLATION) or because it may not be deleted
-//   (ERROR_ACCESS_DENIED);
-// - its attributes or its delete disposition refused through the handle;
-// - a file whose disposition was set but that is still in its folder once
-//   its handle is closed (another program held it with deletion shared):
-//   checked by one listing per folder in collect(), not one query per name.
-// Entries passed over on purpose (links, hidden and system files, protected
-// folders) are never opened for deletion, so they are not reported.
+// The files, passed through unchanged, watched for what a clean left in the
+// folders it emptied. Every folder listed while an option runs is one the
+// folder cleaner empties (it lists a folder only once it has checked it), so
+// every entry those listings show was met by the clean. Once the clean is
+// over, collect() lists each such folder once more (not one query per name)
+// and reports each entry met that is still there, whatever kept it (held by
+// another program, refused, a name the system reads as another, a path too
+// long for the ANSI calls...), but for what is kept on purpose (see
+// kept_on_purpose.h). A sub-folder still there is reported when the clean
+// could not list it, its content unknown; one it emptied is no item itself
+// (the cache keeps its own), and what it still holds is judged like the rest.
 #pragma once
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/text.h"
 #include "platform/watch/not_erased.h"
 
 namespace tv {
 
 class WatchedFiles : public Files {
  public:
-  WatchedFiles(Files& inner, NotErased& notErased) : inner_(inner), notErased_(notErased) {}
+  WatchedFiles(Files& inner, Text& text, NotErased& notErased) : inner_(inner), text_(text), notErased_(notErased) {}
 
   BOOL SetFileAttributesA(const std::string& path, DWORD attributes) override {
     return inner_.SetFileAttributesA(path, attributes);
   }
   DWORD GetFileAttributesA(const std::string& path) override { return inner_.GetFileAttributesA(path); }
-  BOOL DeleteFileA(const std::string& path) override;
+  BOOL DeleteFileA(const std::string& path) override { return inner_.DeleteFileA(path); }
   BOOL RemoveDirectoryA(const std::string& path) override { return inner_.RemoveDirectoryA(path); }
-  bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
-    return inner_.ListFolder(folder, entries);
-  }
+  bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override;
+  bool FindFirstFileA(const std::string& path, DirEntry* entry) override { return inner_.FindFirstFileA(path, entry); }
   DWORD GetLastError() override { return inner_.GetLastError(); }
-  FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) override;
-  bool GetFinalPathNameByHandleA(FileHandle file, std::string* path) override {
-    return inner_.GetFinalPathNameByHandleA(file, path);
+  FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) override {
+    return inner_.CreateFileA(path, access, share, flags);
   }
-  BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override;
-  BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override;
-  BOOL CloseHandle(FileHandle file) override;
-  HRESULT SHGetFolderPathA(int csidl, std::string* path) override { return inner_.SHGetFolderPathA(csidl, path); }
+  bool GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) override {
+    return inner_.GetFinalPathNameByHandleW(file, path);
+  }
+  BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) override {
+    return inner_.GetFileInformationByHandle(file, information);
+  }
+  BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override {
+    return inner_.SetFileAttributesByHandle(file, attributes);
+  }
+  BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override {
+    return inner_.SetFileDispositionByHandle(file, deleteFile);
+  }
+  BOOL CloseHandle(FileHandle file) override { return inner_.CloseHandle(file); }
+  HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) override {
+    return inner_.SHGetKnownFolderPath(folder, path);
+  }
 
-  // Reports the files whose deletion was set and that are still there.
+  // Reports what the folders listed so far still hold, and forgets them.
   void collect();
 
  private:
-  struct Open {
-    std::string path;
-    bool deleting = false;
+  struct Folder {
+    std::size_t slot;                   // its place among the items not erased
+    std::map<std::string, DWORD> met;  // every name its listings showed, with its attributes
   };
-  void refused(const std::string& path);
 
   Files& inner_;
+  Text& text_;
   NotErased& notErased_;
-  std::map<FileHandle, Open> forDeletion_;                     // handles opened with DELETE access
-  struct Closed {
-    std::string name;
-    std::size_t slot;  // its place among the items not erased
-  };
-  std::map<std::string, std::vector<Closed>> closedDeletes_;  // by folder
+  std::map<std::string, Folder> folders_;  // by path as listed, without a trailing backslash
 };
 
 }  // namespace tv

@@ -1,5 +1,8 @@
 // A platform that notes what a clean could not erase: the registry, the files
-// and the Internet cache are watched; nothing is changed in what passes.
+// and the Internet cache are watched; nothing is changed in what passes. The
+// caller marks where each section of the run begins (notErased.beginSection):
+// each item belongs to the section it was met in, and folders are watched
+// only while a section runs.
 #pragma once
 #include "platform/platform.h"
 #include "platform/watch/not_erased.h"
@@ -12,15 +15,16 @@ namespace tv {
 struct WatchedPlatform {
   explicit WatchedPlatform(Platform& inner)
       : registry(inner.registry, notErased),
-        files(inner.files, notErased),
+        files(inner.files, inner.text, notErased),
         urlCache(inner.urlCache, notErased),
         platform{registry, inner.text, inner.shell, inner.user32, inner.app, files, inner.urlHistory, inner.kernel,
                  urlCache} {}
   WatchedPlatform(const WatchedPlatform&) = delete;
   WatchedPlatform& operator=(const WatchedPlatform&) = delete;
 
-  // Every item not erased so far, the files still there once deleted included.
-  std::vector<std::string> notErasedItems() {
+  // Every item not erased so far; the files are checked now, so this is
+  // asked once the clean is over.
+  std::vector<NotErased::Item> notErasedItems() {
     files.collect();
     return notErased.items();
   }

@@ -3,7 +3,11 @@
 // ERROR_FILE_NOT_FOUND on a value that is there. A key that refused to open
 // (full access denied) leaves its delete with no handle; the value is then
 // looked for with read access, so it is reported too. A value that is not
-// there, under a key that is not there, is nothing to erase.
+// there, under a key that is not there, is nothing to erase; nor is anything
+// of a registry link (the key is looked at as it is, not through the link,
+// and a link holds nothing but the value that makes it one). A value whose
+// text was read just before its delete failed is noted as listed: the status
+// list got its line all the same.
 #pragma once
 #include <optional>
 #include <string>
@@ -22,8 +26,13 @@ class WatchedRegistry : public Registry {
                      RegKey* result) override;
   LONG RegOpenKeyA(RegKey root, const std::string& subKey, RegKey* result) override;
   LONG RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type, std::uint8_t* data,
+                        DWORD* cbData) override;
+  LONG RegQueryValueExW(RegKey key, const std::wstring& valueName, DWORD* type, std::uint8_t* data,
                         DWORD* cbData) override {
-    return inner_.RegQueryValueExA(key, valueName, type, data, cbData);
+    return inner_.RegQueryValueExW(key, valueName, type, data, cbData);
+  }
+  LONG RegEnumValueA(RegKey key, DWORD index, std::string* name, DWORD* type) override {
+    return inner_.RegEnumValueA(key, index, name, type);
   }
   LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                       DWORD cbData) override {
@@ -42,6 +51,10 @@ class WatchedRegistry : public Registry {
   // The last open that failed for another reason than a missing key, until
   // the next open: a delete on no handle right after it was meant for it.
   std::optional<KeyPath> refusedOpen_;
+  // The value last read as text that is not empty ("HKCU\key\value"), until
+  // the next delete: the list cleaners write such a text to the status list
+  // just before they delete its value.
+  std::optional<std::string> readAsText_;
 };
 
 }  // namespace tv

@@ -58,4 +58,18 @@ bool Win32Files::ListFolder(const std::string& folder, std::vector<DirEntry>* en
   return false;
 }
 
+bool Win32Files::FindFirstFileA(const std::string& path, DirEntry* entry) {
+  // A pattern would match several entries; this names one.
+  if (path.empty() || path.find_first_of("*?") != std::string::npos) {
+    ::SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  WIN32_FIND_DATAA found;
+  UniqueFindHandle find(::FindFirstFileA(path.c_str(), &found));
+  if (!find) return false;
+  entry->name = found.cFileName;
+  entry->attributes = found.dwFileAttributes;
+  return true;
+}
+
 }  // namespace tv

@@ -15,15 +15,17 @@ class Win32Files : public Files {
   // listed (empty); an empty path is refused rather than read as the current
   // drive's root.
   bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override;
+  bool FindFirstFileA(const std::string& path, DirEntry* entry) override;
   DWORD GetLastError() override;
 
   // files_win32_handles.cpp
   FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) override;
-  bool GetFinalPathNameByHandleA(FileHandle file, std::string* path) override;
+  bool GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) override;
+  BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) override;
   BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override;
   BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override;
   BOOL CloseHandle(FileHandle file) override;
-  HRESULT SHGetFolderPathA(int csidl, std::string* path) override;
+  HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) override;
 };
 
 }  // namespace tv

@@ -2,7 +2,10 @@
 // Windows call.
 #include <windows.h>
 // after windows.h, which they need
+#include <knownfolders.h>
 #include <shlobj.h>
+
+#include <cstring>
 
 #include "platform/win32/files_win32.h"
 
@@ -11,6 +14,53 @@ namespace {
 
 HANDLE toHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file.bits()); }
 
+// FILE_ID_INFO and its class (Windows 8 and later), which the headers give only
+// to programs that ask for Windows 8 as their least system.
+struct FileIdInfoData {
+  ULONGLONG VolumeSerialNumber;
+  BYTE Identifier[16];
+};
+constexpr auto kFileIdInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18);
+
+const KNOWNFOLDERID& folderId(KnownFolder folder) {
+  switch (folder) {
+    case KnownFolder::Profile: return FOLDERID_Profile;
+    case KnownFolder::Desktop: return FOLDERID_Desktop;
+    case KnownFolder::Documents: return FOLDERID_Documents;
+    case KnownFolder::Pictures: return FOLDERID_Pictures;
+    case KnownFolder::Music: return FOLDERID_Music;
+    case KnownFolder::Videos: return FOLDERID_Videos;
+    case KnownFolder::Downloads: return FOLDERID_Downloads;
+    case KnownFolder::Favorites: return FOLDERID_Favorites;
+    case KnownFolder::StartMenu: return FOLDERID_StartMenu;
+    case KnownFolder::Programs: return FOLDERID_Programs;
+    case KnownFolder::Templates: return FOLDERID_Templates;
+    case KnownFolder::SendTo: return FOLDERID_SendTo;
+    case KnownFolder::RoamingAppData: return FOLDERID_RoamingAppData;
+    case KnownFolder::LocalAppData: return FOLDERID_LocalAppData;
+    case KnownFolder::LocalAppDataLow: return FOLDERID_LocalAppDataLow;
+    case KnownFolder::Fonts: return FOLDERID_Fonts;
+    case KnownFolder::Windows: return FOLDERID_Windows;
+    case KnownFolder::System: return FOLDERID_System;
+    case KnownFolder::ProgramFiles: return FOLDERID_ProgramFiles;
+    case KnownFolder::ProgramFilesX86: return FOLDERID_ProgramFilesX86;
+    case KnownFolder::ProgramFilesCommon: return FOLDERID_ProgramFilesCommon;
+    case KnownFolder::ProgramData: return FOLDERID_ProgramData;
+    case KnownFolder::Public: return FOLDERID_Public;
+    case KnownFolder::PublicDesktop: return FOLDERID_PublicDesktop;
+    case KnownFolder::PublicDocuments: return FOLDERID_PublicDocuments;
+    case KnownFolder::PublicPictures: return FOLDERID_PublicPictures;
+    case KnownFolder::PublicMusic: return FOLDERID_PublicMusic;
+    case KnownFolder::PublicVideos: return FOLDERID_PublicVideos;
+    case KnownFolder::PublicDownloads: return FOLDERID_PublicDownloads;
+    case KnownFolder::Recent: return FOLDERID_Recent;
+    case KnownFolder::History: return FOLDERID_History;
+    case KnownFolder::InternetCache: return FOLDERID_InternetCache;
+    case KnownFolder::Cookies: return FOLDERID_Cookies;
+  }
+  return FOLDERID_Profile;  // not reached: every folder is named above
+}
+
 }  // namespace
 
 FileHandle Win32Files::CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) {
@@ -18,10 +68,10 @@ FileHandle Win32Files::CreateFileA(const std::string& path, DWORD access, DWORD 
   return file == INVALID_HANDLE_VALUE ? FileHandle{} : FileHandle{reinterpret_cast<std::uintptr_t>(file)};
 }
 
-bool Win32Files::GetFinalPathNameByHandleA(FileHandle file, std::string* path) {
-  std::string buffer(MAX_PATH, '\0');
+bool Win32Files::GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) {
+  std::wstring buffer(MAX_PATH, L'\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const ::DWORD length = ::GetFinalPathNameByHandleA(toHandle(file), buffer.data(),
+    const ::DWORD length = ::GetFinalPathNameByHandleW(toHandle(file), buffer.data(),
                                                        static_cast<::DWORD>(buffer.size()), VOLUME_NAME_DOS);
     if (length == 0) return false;
     if (length < buffer.size()) {
@@ -29,9 +79,34 @@ bool Win32Files::GetFinalPathNameByHandleA(FileHandle file, std::string* path) {
       *path = std::move(buffer);
       return true;
     }
-    buffer.assign(length + 1, '\0');  // the size needed, its terminating zero included
+    buffer.assign(length + 1, L'\0');  // the size needed, its terminating zero included
   }
   return false;
+}
+
+BOOL Win32Files::GetFileInformationByHandle(FileHandle file, FileInformation* information) {
+  // Asked class by class: GetFileInformationByHandle itself also queries the
+  // volume, which under Wine is a round trip to the mount manager for every file.
+  FILE_BASIC_INFO basic{};
+  FILE_STANDARD_INFO standard{};
+  if (!::GetFileInformationByHandleEx(toHandle(file), FileBasicInfo, &basic, sizeof basic) ||
+      !::GetFileInformationByHandleEx(toHandle(file), FileStandardInfo, &standard, sizeof standard))
+    return FALSE;
+  information->attributes = basic.FileAttributes;
+  information->numberOfLinks = standard.NumberOfLinks;
+  FileIdInfoData id{};
+  if (::GetFileInformationByHandleEx(toHandle(file), kFileIdInfo, &id, sizeof id)) {
+    information->volumeSerialNumber = id.VolumeSerialNumber;
+    std::memcpy(&information->fileIndex, id.Identifier, sizeof information->fileIndex);
+    std::memcpy(&information->fileIndexHigh, id.Identifier + 8, sizeof information->fileIndexHigh);
+    return TRUE;
+  }
+  // Systems before Windows 8 know no FileIdInfo.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(toHandle(file), &info)) return FALSE;
+  information->volumeSerialNumber = info.dwVolumeSerialNumber;
+  information->fileIndex = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  return TRUE;
 }
 
 BOOL Win32Files::SetFileAttributesByHandle(FileHandle file, DWORD attributes) {
@@ -48,10 +123,11 @@ BOOL Win32Files::SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) {
 
 BOOL Win32Files::CloseHandle(FileHandle file) { return ::CloseHandle(toHandle(file)); }
 
-HRESULT Win32Files::SHGetFolderPathA(int csidl, std::string* path) {
-  char buffer[MAX_PATH] = {};
-  const HRESULT result = ::SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer);
-  if (result == S_OK) *path = buffer;
+HRESULT Win32Files::SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) {
+  PWSTR found = nullptr;
+  const HRESULT result = ::SHGetKnownFolderPath(folderId(folder), 0, nullptr, &found);
+  if (result == S_OK) *path = found;
+  ::CoTaskMemFree(found);  // also on failure, as the documentation asks
   return result;
 }
 

@@ -13,7 +13,8 @@ namespace tv {
 
 class Win32Kernel : public Kernel {
  public:
-  DWORD GetTempPathA(DWORD bufferLength, char* buffer) override;
+  DWORD GetTempPathW(DWORD bufferLength, wchar_t* buffer) override;
+  DWORD GetEnvironmentVariableW(const std::wstring& name, std::wstring* value) override;
   void* VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD protect) override;
   BOOL VirtualLock(void* address, std::size_t size) override;
   BOOL VirtualUnlock(void* address, std::size_t size) override;

@@ -69,6 +69,33 @@ LONG Win32Registry::RegQueryValueExA(RegKey key, const std::string& valueName, D
   return ::RegQueryValueExA(ToHkey(key), valueName.c_str(), nullptr, typeSlot.get(), data, sizeSlot.get());
 }
 
+LONG Win32Registry::RegQueryValueExW(RegKey key, const std::wstring& valueName, DWORD* type,
+                                     std::uint8_t* data, DWORD* cbData) {
+  DwordSlot typeSlot(type);
+  DwordSlot sizeSlot(cbData);
+  return ::RegQueryValueExW(ToHkey(key), valueName.c_str(), nullptr, typeSlot.get(), data, sizeSlot.get());
+}
+
+LONG Win32Registry::RegEnumValueA(RegKey key, DWORD index, std::string* name, DWORD* type) {
+  if (name == nullptr) return ERROR_INVALID_PARAMETER;
+  DwordSlot typeSlot(type);
+  // Most names fit the first buffer. The longest a name can be is 16,383
+  // characters, which a double-byte code page may spell in twice as many bytes.
+  char shortName[256];
+  ::DWORD length = sizeof shortName;
+  LONG rc = ::RegEnumValueA(ToHkey(key), index, shortName, &length, nullptr, typeSlot.get(), nullptr, nullptr);
+  if (rc == ERROR_SUCCESS) {
+    name->assign(shortName, length);
+    return rc;
+  }
+  if (rc != ERROR_MORE_DATA) return rc;
+  std::string longName(2 * 16384, '\0');
+  length = static_cast<::DWORD>(longName.size());
+  rc = ::RegEnumValueA(ToHkey(key), index, longName.data(), &length, nullptr, typeSlot.get(), nullptr, nullptr);
+  if (rc == ERROR_SUCCESS) name->assign(longName.data(), length);
+  return rc;
+}
+
 LONG Win32Registry::RegSetValueExA(RegKey key, const std::string& valueName, DWORD type,
                                    const std::uint8_t* data, DWORD cbData) {
   return ::RegSetValueExA(ToHkey(key), valueName.c_str(), 0, type, data, cbData);

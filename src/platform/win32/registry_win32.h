@@ -18,6 +18,9 @@ class Win32Registry : public Registry {
   LONG RegOpenKeyA(RegKey root, const std::string& subKey, RegKey* result) override;
   LONG RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type, std::uint8_t* data,
                         DWORD* cbData) override;
+  LONG RegQueryValueExW(RegKey key, const std::wstring& valueName, DWORD* type, std::uint8_t* data,
+                        DWORD* cbData) override;
+  LONG RegEnumValueA(RegKey key, DWORD index, std::string* name, DWORD* type) override;
   LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                       DWORD cbData) override;
   LONG RegDeleteValueA(RegKey key, const std::string& valueName) override;

@@ -1,0 +1,198 @@
+// The real tolvane.exe: `/preview` writes exactly the standard output that
+// `/clean` then writes, line for line and in order, on a freshly seeded
+// profile whose cache also holds pages and a cookie with their own files (an
+// entry deleted takes its file with it, so the clean never meets those
+// files). Once with every option, and once for each option's switch alone.
+// (Standard error and the exit status are compared elsewhere.)
+#include <windows.h>
+// after windows.h, which they need
+#include <shlobj.h>
+#include <wininet.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/running_program.h"
+#include "tests/e2e/seeded_profile.h"
+
+namespace e2e {
+namespace {
+
+std::wstring profileFile(const wchar_t* name) {
+  wchar_t folder[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, folder);
+  return std::wstring(folder) + L"\\" + name;
+}
+
+std::string fileBytes(const std::wstring& path) {
+  std::string bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+  CloseHandle(file);
+  return bytes;
+}
+
+// The program's standard output, in lines ended by "\r\n" (the ANSI code
+// page's bytes); its standard error goes to a file of its own, unread.
+std::vector<std::wstring> outputLines(const std::wstring& arguments) {
+  // In the profile folder itself, which no option cleans.
+  const std::wstring outPath = profileFile(L"preview-equals-out.txt"), errPath = profileFile(L"preview-equals-err.txt");
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  std::wstring line = L"\"" + pathFromEnvironment("TOLVANE_EXE") + L"\" " + arguments;
+  PROCESS_INFORMATION process{};
+  const BOOL started =
+      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  CloseHandle(out);
+  CloseHandle(err);
+  EXPECT_TRUE(started) << "tolvane.exe did not start";
+  if (started) {
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 600000), WAIT_OBJECT_0) << "tolvane.exe did not end";
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  const std::string bytes = fileBytes(outPath);
+  DeleteFileW(outPath.c_str());
+  DeleteFileW(errPath.c_str());
+
+  std::wstring text(bytes.size(), L'\0');
+  text.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                          static_cast<int>(text.size()))));
+  std::vector<std::wstring> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  EXPECT_EQ(start, text.size()) << "a line without its end";
+  return lines;
+}
+
+std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// Where the two outputs part, for the failure message.
+std::string firstDifference(const std::vector<std::wstring>& preview, const std::vector<std::wstring>& clean) {
+  const auto [p, c] = std::mismatch(preview.begin(), preview.end(), clean.begin(), clean.end());
+  return "at line " + std::to_string(p - preview.begin() + 1) + "\n  preview: " +
+         (p == preview.end() ? "(end)" : narrow(*p)) + "\n  clean:   " + (c == clean.end() ? "(end)" : narrow(*c));
+}
+
+// A preview, then the clean, of the same selection; their standard outputs
+// compared. Returns the clean's lines.
+std::vector<std::wstring> previewThenClean(const std::wstring& selection) {
+  const std::vector<std::wstring> preview = outputLines(L"/preview " + selection);
+  const std::vector<std::wstring> clean = outputLines(L"/clean " + selection);
+  EXPECT_TRUE(preview == clean) << firstDifference(preview, clean);
+  EXPECT_FALSE(clean.empty());
+  return clean;
+}
+
+// Pages and a cookie committed with files of their own, as a browser leaves
+// them (the seeder's entries have none); whatever a clean left is taken away.
+class CachedFiles {
+ public:
+  CachedFiles() {
+    for (int i = 0; i < 3; ++i)
+      commit(L"http://www.example.com/preview/page" + std::to_wstring(i) + L".htm", NORMAL_CACHE_ENTRY, L"htm");
+    commit(L"Cookie:me@preview.example/", COOKIE_CACHE_ENTRY, L"txt");
+  }
+  ~CachedFiles() {
+    for (const auto& [url, file] : entries_) {
+      DeleteUrlCacheEntryW(url.c_str());
+      DeleteFileW(file.c_str());
+    }
+  }
+  CachedFiles(const CachedFiles&) = delete;
+  CachedFiles& operator=(const CachedFiles&) = delete;
+
+  bool made() const { return made_; }
+  // Each entry's URL and its file.
+  const std::vector<std::pair<std::wstring, std::wstring>>& entries() const { return entries_; }
+
+ private:
+  void commit(const std::wstring& url, DWORD type, const wchar_t* extension) {
+    wchar_t file[MAX_PATH] = {};
+    if (!CreateUrlCacheEntryW(url.c_str(), 0, extension, file, 0)) {
+      made_ = false;
+      return;
+    }
+    HANDLE handle = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    constexpr char kBody[] = "<html>a page</html>\r\n";
+    DWORD written = 0;
+    if (handle != INVALID_HANDLE_VALUE) WriteFile(handle, kBody, sizeof kBody - 1, &written, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    FILETIME never{};
+    made_ = made_ && handle != INVALID_HANDLE_VALUE &&
+            CommitUrlCacheEntryW(url.c_str(), file, never, never, type, nullptr, 0, extension, nullptr);
+    entries_.emplace_back(url, file);
+  }
+
+  std::vector<std::pair<std::wstring, std::wstring>> entries_;  // URL, local file
+  bool made_ = true;
+};
+
+bool hasLine(const std::vector<std::wstring>& lines, const std::wstring& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(PreviewEqualsCleanE2E, EveryOptionTogether) {
+  SeededProfile profile;
+  ASSERT_TRUE(profile.seeded()) << "the seeder failed";
+  CachedFiles cached;
+  ASSERT_TRUE(cached.made()) << "the cache took no entry with a file";
+
+  const std::vector<std::wstring> clean = previewThenClean(L"");
+  // The entries with files went, and their files with them: no line names one.
+  for (const auto& [url, file] : cached.entries()) {
+    EXPECT_TRUE(hasLine(clean, L"-->" + url)) << narrow(url);
+    EXPECT_FALSE(hasLine(clean, L"-->" + file)) << narrow(file);
+  }
+}
+
+// Each switch alone, on one profile seeded once: a clean of one option
+// erases that option's traces only, so each round still finds its own.
+TEST(PreviewEqualsCleanE2E, EachOptionAlone) {
+  SeededProfile profile;
+  ASSERT_TRUE(profile.seeded()) << "the seeder failed";
+  CachedFiles cached;
+  ASSERT_TRUE(cached.made()) << "the cache took no entry with a file";
+
+  // The switches in the window's order, with their check boxes.
+  const struct {
+    const wchar_t* name;
+    const wchar_t* box;
+  } switches[] = {
+      {L"history", L"chHis"},     {L"cache", L"chIETemp"},      {L"typed", L"chTyped"},   {L"cookies", L"chCook"},
+      {L"temp", L"chTemp"},       {L"recent", L"chRec"},        {L"run", L"chRun"},       {L"searched", L"chSearched"},
+      {L"mediaplayer", L"chWM"},  {L"paint", L"chPaint"},       {L"wordpad", L"chWord"},  {L"winzip", L"chZip"},
+      {L"winrar", L"chRar"},      {L"nero", L"chNero"},         {L"coverdesigner", L"chCover"}, {L"vb", L"chVB"},
+  };
+  for (const auto& s : switches) {
+    SCOPED_TRACE(narrow(s.name));
+    const std::vector<std::wstring> clean = previewThenClean(std::wstring(L"/") + s.name);
+    // A round that found nothing would compare nothing: each option's seeded
+    // traces are listed in its own round.
+    int seeded = 0;
+    for (const seed::ManifestEntry& e : profile.manifest()) {
+      if (e.role != L"trace" || e.box != s.box || e.line.empty()) continue;
+      ++seeded;
+      EXPECT_TRUE(hasLine(clean, e.line)) << narrow(e.line);
+    }
+    EXPECT_GT(seeded, 0) << "the profile holds a trace of this option";
+  }
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,61 @@
+// Module1 on a key that is a registry link to a canary key holding "0" = "zero"
+// and "1" = "one", on any registry backend; and the same calls on the canary
+// itself, which show that the fixture reaches it. Through the link nothing is
+// read and nothing is deleted, in the canary or in the link.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+#include "registry/module1.h"
+
+namespace tv {
+
+enum class LinkCall { GetRegString, GetRegPath, DeleteRegValue };
+
+struct LinkCase {
+  const char* what;
+  LinkCall call;
+  bool onLink;  // false: on the canary
+  const wchar_t* valueName;
+  std::wstring read;                    // what a read gives; empty for a delete
+  std::vector<std::string> canaryLeft;  // the canary's value names afterwards, sorted
+};
+
+inline constexpr const wchar_t* kLinkDefault = L"<default>";
+
+inline std::vector<LinkCase> LinkCases() {
+  const std::vector<std::string> both = {"0", "1"};
+  return {
+      {"a value read through the link", LinkCall::GetRegString, true, L"0", kLinkDefault, both},
+      {"the link's own value read", LinkCall::GetRegString, true, L"SymbolicLinkValue", kLinkDefault, both},
+      {"the link's own value read, named in other case", LinkCall::GetRegString, true, L"symboliclinkVALUE",
+       kLinkDefault, both},
+      {"a path read through the link", LinkCall::GetRegPath, true, L"1", kLinkDefault, both},
+      {"the link's own value read as a path", LinkCall::GetRegPath, true, L"SymbolicLinkValue", kLinkDefault, both},
+      {"a value deleted through the link", LinkCall::DeleteRegValue, true, L"0", L"", both},
+      {"the link's own value deleted", LinkCall::DeleteRegValue, true, L"SymbolicLinkValue", L"", both},
+      {"the link's own value deleted, named in other case", LinkCall::DeleteRegValue, true, L"SYMBOLICLINKVALUE", L"",
+       both},
+      {"the canary read", LinkCall::GetRegString, false, L"0", L"zero", both},
+      {"the canary read as a path", LinkCall::GetRegPath, false, L"1", L"one", both},
+      {"the canary's value deleted", LinkCall::DeleteRegValue, false, L"0", L"", {"1"}},
+  };
+}
+
+// Makes the case's call on `key` (the link's or the canary's path under `root`);
+// what it read, or nothing for a delete.
+inline std::wstring MakeLinkCall(Module1& module, RegKey root, const std::wstring& key, const LinkCase& c) {
+  switch (c.call) {
+    case LinkCall::GetRegString:
+      return module.GetRegString(root, key, c.valueName, kLinkDefault);
+    case LinkCall::GetRegPath:
+      return module.GetRegPath(root, key, c.valueName, kLinkDefault);
+    case LinkCall::DeleteRegValue:
+      module.DeleteRegValue(root, key, c.valueName);
+      break;
+  }
+  return L"";
+}
+
+}  // namespace tv
