@@ -45,6 +45,9 @@ bool named(const std::vector<std::wstring>& errors, const std::wstring& label, c
 }
 
 TEST(CommandLineLeftovers, EachAwkwardEntryIsErasedWithItsLineOrNamedWithStatusOne) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows host makes none of these names; the end-to-end suite makes them under Wine";
+#endif
   const std::string deep = std::string(200, 'd') + "/" + std::string(150, 'e') + "/f.txt";  // ~390 characters in all
   const std::string cases[] = {"con", "nul", "com1", "aux.txt", "x.", "y ", deep};
   StandinProfile profile;

@@ -149,7 +149,7 @@ TEST(CommandLineRun, TheSummaryCountsEachGroupsItemsErasedAndNotErased) {
   } cases[] = {
       {{L"/clean"},
        false,
-       L"Erased 26 items (Windows 8, Browser 8, Programs 10); not erased 1 (Windows 1, Browser 0, Programs 0)."},
+       L"Erased 25 items (Windows 8, Browser 7, Programs 10); not erased 1 (Windows 1, Browser 0, Programs 0)."},
       {{L"/preview", L"/windows"},
        false,
        L"Would erase 8 items (Windows 8, Browser 0, Programs 0); would not erase 1 (Windows 1, Browser 0, Programs 0)."},

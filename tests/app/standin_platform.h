@@ -25,6 +25,8 @@ struct StandinPlatformOf {
   StandinKernel kernel;
   StandinUrlCache urlCache;
   Platform platform{registry, text, shell, user32, app, files, urlHistory, kernel, urlCache};
+
+  StandinPlatformOf() { urlCache.deleteFilesThrough(files); }
 };
 
 }  // namespace tv

@@ -65,10 +65,14 @@ TEST_F(WatchedFilesTest, NamesWhatTheFoldersEmptiedStillHoldButWhatStaysOnPurpos
                              "cookies/me@a.txt", "cookies/sub/index.dat", "history/History.IE5/index.dat"})
       makeHostFile(root / file);
     makeHostFile(root / "w" / hostName(L"\u03b1\u03b2\u03b3.txt"));  // "???.txt" in the code page
-    fs::create_symlink(root / "outside" / "target.txt", root / "w" / "link.txt");
-    fs::create_directory_symlink(root / "outside", root / "w" / "link to folder");
+    if (hostMakesLinks(root)) {  // a host that makes none (Wine) leaves them out
+      fs::create_symlink(root / "outside" / "target.txt", root / "w" / "link.txt");
+      fs::create_directory_symlink(root / "outside", root / "w" / "link to folder");
+    }
+#ifndef _WIN32  // the stand-in counts a file's names on a POSIX host only
     fs::create_hard_link(root / "outside" / "twin.txt", root / "w" / "twin.txt");
     ASSERT_TRUE(disk.SetFileAttributesA("C:\\w\\twin.txt", FILE_ATTRIBUTE_READONLY_));
+#endif
     ASSERT_TRUE(disk.SetFileAttributesA("C:\\w\\system.dat", FILE_ATTRIBUTE_SYSTEM_));
     disk.holdInUse("C:\\w\\held.txt");
     for (const char* index : {"C:\\cache\\Content.IE5\\index.dat", "C:\\cookies\\index.dat",
@@ -176,6 +180,9 @@ class WineFinalPaths : public AnsiPathRules {
 };
 
 TEST_F(WatchedFilesTest, NamesEntriesAPlainPathWouldReadAsAnotherName) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows host makes none of these names; the end-to-end suite makes them under Wine";
+#endif
   const std::vector<std::string> names = {"aux.txt", "con", "x.", "y "};
   std::filesystem::create_directories(host(L"C:\\w"));
   for (const std::string& name : names) makeHostFile(host(L"C:\\w") / name);

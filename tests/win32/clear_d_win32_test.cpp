@@ -78,7 +78,10 @@ class RealTree : public TestTree {
     return name == path ? L"" : name;  // no other name: nothing new to try
   }
   bool exists(const std::wstring& path) override { return attributes(path) != INVALID_FILE_ATTRIBUTES; }
-  tv::DWORD attributes(const std::wstring& path) override { return GetFileAttributesW(full(path).c_str()); }
+  // Asked in the "\\?\" form, so that "x." names "x." and not "x".
+  tv::DWORD attributes(const std::wstring& path) override {
+    return GetFileAttributesW((L"\\\\?\\" + full(path)).c_str());
+  }
 
  private:
   static std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }

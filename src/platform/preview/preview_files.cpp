@@ -153,6 +153,16 @@ bool PreviewFiles::ListFolder(const std::string& folder, std::vector<DirEntry>* 
 FileHandle PreviewFiles::CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) {
   if (flags & ~kHarmlessFlags) return fail(static_cast<DWORD>(ERROR_ACCESS_DENIED_)), FileHandle{};
   if (const DWORD error = goneError(path)) return fail(error), FileHandle{};
+  // A folder is opened for deletion only to be removed once empty; the real
+  // handle asks for no deletion (the system would not list a folder while one
+  // that does is open, and the preview must still read it), once it is known
+  // that nobody holds the folder against it.
+  const DWORD attributes = (access & DELETE_) ? real_.GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES_;
+  const bool folder = attributes != INVALID_FILE_ATTRIBUTES_ && (attributes & FILE_ATTRIBUTE_DIRECTORY_);
+  if (folder) {
+    if (const DWORD error = heldError(path, true)) return fail(error), FileHandle{};
+    access &= ~DELETE_;
+  }
   const FileHandle file = real_.CreateFileA(path, access, share, flags);
   if (!file) return failFromReal(), FileHandle{};
   open_[file] = Open{path};

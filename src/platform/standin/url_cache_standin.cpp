@@ -117,8 +117,10 @@ BOOL StandinUrlCache::DeleteUrlCacheEntryA(const std::string& url) {
   auto found = keys_.find(url);
   if (found == keys_.end()) return fail(call, ERROR_FILE_NOT_FOUND_);
   if (held_.count(url) != 0) return fail(call, ERROR_SHARING_VIOLATION_);
+  const std::string localFile = entries_[found->second].localFile;
   entries_.erase(found->second);
   keys_.erase(found);
+  if (files_ != nullptr && !localFile.empty()) files_->DeleteFileA(localFile);
   call.succeeded = true;
   calls_.push_back(call);
   return TRUE_;

@@ -14,7 +14,10 @@
 // - An enumeration sees the entries as they stand when it reaches them: one
 //   deleted or added meanwhile is missed or met as it would be in Windows.
 // - DeleteUrlCacheEntryA: ERROR_FILE_NOT_FOUND for a URL the cache lacks,
-//   ERROR_SHARING_VIOLATION for an entry held in use.
+//   ERROR_SHARING_VIOLATION for an entry held in use. An entry deleted takes
+//   its local file with it, deleted through the files given to
+//   deleteFilesThrough() as Windows and Wine delete it (DeleteFileW); the
+//   entry goes even when the file cannot.
 // Each failure sets GetLastError; success leaves it alone.
 #pragma once
 #include <cstdint>
@@ -25,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/url_cache.h"
 
 namespace tv {
@@ -59,6 +63,8 @@ class StandinUrlCache : public UrlCache {
   // Adds an entry after every other (or replaces the one with its URL, in place).
   void add(Entry entry);
   void add(const std::string& url, DWORD type = NORMAL_CACHE_ENTRY_) { add(Entry{url, type, {}, {}, {}}); }
+  // The files an entry's local file is deleted through, with the entry.
+  void deleteFilesThrough(Files& files) { files_ = &files; }
   // Takes an entry out, as another program would.
   void remove(const std::string& url);
   std::vector<std::string> urls() const;
@@ -90,6 +96,7 @@ class StandinUrlCache : public UrlCache {
   std::uint64_t nextKey_ = 1;
   std::map<std::uintptr_t, std::uint64_t> finds_;  // open enumerations: handle -> next position
   std::uintptr_t nextFind_ = 0x4000;
+  Files* files_ = nullptr;
   std::set<std::string> held_;
   std::map<Op, std::pair<DWORD, int>> faults_;
   std::vector<Call> calls_;
