@@ -77,6 +77,10 @@ void runCase(const ClearCase& c, bool wineFileLinks) {
   files.setWineFileLinks(wineFileLinks);
   // Under Wine the host makes no links; the real files' tests make them there.
   if (std::string(c.what).find("link") != std::string::npos && !hostMakesLinks(drive.root())) return;
+#ifdef _WIN32
+  // A Windows host cannot make "con" or "x.": the real files' tests do, from the Unix side.
+  if (std::string(c.what).find("device") != std::string::npos) return;
+#endif
   StandinTree tree(drive, files, text);
   check(c, tree, files, [&](Files& withFolders, const std::function<void(CleanerContext&)>& step) {
     CleanerHarness harness(registry, text, false, {.files = &withFolders});
