@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "bench/bench_timing.h"
-#include "cleaners/cache_entries.h"
+#include "cleaners/cleaners.h"
+#include "cleaners/listed_cache_entries.h"
 #include "cleaners/cache_listing.h"
 #include "platform/standin/registry_standin.h"
 #include "tests/cleaners/cleaner_harness.h"

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "bench/bench_timing.h"
-#include "cleaners/numbered_lists.h"
+#include "cleaners/program_lists.h"
+#include "cleaners/typed_urls.h"
 #include "tests/cleaners/cleaner_harness.h"
 
 #ifdef _WIN32
@@ -33,9 +34,9 @@ namespace {
 using tv::bench::median;
 using tv::bench::secondsFor;
 
-namespace nl = tv::numbered_lists;
-const tv::NumberedList* const kLists[] = {&nl::VBR, &nl::Cover, &nl::nero, &nl::Rar, &nl::Zip,
-                                          &nl::Word, &nl::Paint, &nl::WM, &nl::Typed};
+const tv::NumberedList* const kLists[] = {&tv::kVisualBasic, &tv::kCoverDesigner, &tv::kNero,
+                                          &tv::kWinRar,       &tv::kWinZip,         &tv::kWordPad,
+                                          &tv::kPaint,        &tv::kMediaPlayer,    &tv::kTypedUrls};
 constexpr int kRounds = 7;
 
 std::string ansi(const wchar_t* text) { return std::string(text, text + std::wcslen(text)); }

@@ -2,33 +2,8 @@
 
 #include <string_view>
 
-#include "clean/option_groups.h"
-
 namespace tv {
 namespace {
-
-// Each option's switch, in the order of kCleanOptions.
-constexpr std::array<std::wstring_view, kCleanOptions.size()> kOptionSwitches = {
-    L"history", L"cache",       L"typed",  L"cookies", L"temp",   L"recent", L"run",  L"searched",
-    L"mediaplayer", L"paint",   L"wordpad", L"winzip", L"winrar", L"nero",   L"coverdesigner", L"vb",
-};
-
-// Each group's switch, in the order of kOptionGroups.
-struct GroupSwitch {
-  std::wstring_view name;
-  std::wstring_view what;
-};
-constexpr std::array<GroupSwitch, kOptionGroups.size()> kGroupSwitches = {{
-    {L"windows", L"the Windows options"},
-    {L"browser", L"the Browser options"},
-    {L"programs", L"the Programs options"},
-}};
-
-int optionIndex(std::string_view box) {
-  for (std::size_t i = 0; i < kCleanOptions.size(); ++i)
-    if (box == kCleanOptions[i].box) return static_cast<int>(i);
-  return -1;
-}
 
 std::wstring lowerAscii(std::wstring_view text) {
   std::wstring lower(text);
@@ -39,11 +14,11 @@ std::wstring lowerAscii(std::wstring_view text) {
 
 // Selects what a selection switch names; false when it names nothing.
 bool select(std::wstring_view name, CommandLine& command) {
-  for (std::size_t i = 0; i < kOptionSwitches.size(); ++i)
-    if (name == kOptionSwitches[i]) return command.selected[i] = true;
-  for (std::size_t g = 0; g < kGroupSwitches.size(); ++g) {
-    if (name != kGroupSwitches[g].name) continue;
-    for (const char* box : kOptionGroups[g].members()) command.selected[static_cast<std::size_t>(optionIndex(box))] = true;
+  for (const CleanOption& option : kCleanOptions)
+    if (name == option.switchName) return command.selected[indexOf(option)] = true;
+  for (const OptionGroup& group : kOptionGroups) {
+    if (name != group.switchName) continue;
+    for (const CleanOption* member : membersOf(group.group)) command.selected[indexOf(*member)] = true;
     return true;
   }
   return false;
@@ -105,15 +80,14 @@ std::wstring usageText() {
       L"  tolvane.exe /?                    shows this text\r\n"
       L"\r\n"
       L"Selection: any of these switches; none selects every option, as the window does.\r\n";
-  for (std::size_t g = 0; g < kGroupSwitches.size(); ++g) {
+  for (const OptionGroup& group : kOptionGroups) {
     std::wstring members;
-    for (const char* box : kOptionGroups[g].members())
-      members += L" /" + std::wstring(kOptionSwitches[static_cast<std::size_t>(optionIndex(box))]);
-    text += L"  " + padded(L"/" + std::wstring(kGroupSwitches[g].name), 16) + std::wstring(kGroupSwitches[g].what) +
-            L":" + members + L"\r\n";
+    for (const CleanOption* member : membersOf(group.group)) members += L" /" + std::wstring(member->switchName);
+    text += L"  " + padded(L"/" + std::wstring(group.switchName), 16) + L"the " + group.name + L" options:" +
+            members + L"\r\n";
   }
-  for (std::size_t i = 0; i < kCleanOptions.size(); ++i)
-    text += L"  " + padded(L"/" + std::wstring(kOptionSwitches[i]), 16) + kCleanOptions[i].caption + L"\r\n";
+  for (const CleanOption& option : kCleanOptions)
+    text += L"  " + padded(L"/" + std::wstring(option.switchName), 16) + option.caption + L"\r\n";
   text +=
       L"Switches may start with \"-\" instead of \"/\" and are read without regard to case.\r\n"
       L"The start-up entry is never written or removed from the command line.\r\n"

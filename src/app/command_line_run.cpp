@@ -20,8 +20,8 @@ int runCommandLine(Platform& system, const CommandLine& command, const CommandOu
   Form1 form(watched.platform);
   HeadlessBinding screen(form.window());
   form.load();
-  for (std::size_t i = 0; i < kCleanOptions.size(); ++i)
-    form.window().get<tk::CheckBox>(kCleanOptions[i].box).setValue(command.selected[i] ? 1 : 0);
+  for (const CleanOption& option : kCleanOptions)
+    form.window().get<tk::CheckBox>(option.box).setValue(command.selected[indexOf(option)] ? 1 : 0);
 
   // Each option's line opens its group's section: what is met from there on,
   // erased or not, is counted in that group.

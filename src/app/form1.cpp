@@ -1,17 +1,13 @@
 #include "app/form1.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "clean/clean_options.h"
 #include "clean/clean_run.h"
 #include "clean/option_selection.h"
-#include "cleaners/cache_entries.h"
 #include "cleaners/cache_listing.h"
 #include "cleaners/clear_d.h"
-#include "cleaners/history.h"
-#include "cleaners/temp_folder.h"
 #include "platform/folder_source.h"
 #include "registry/module2.h"
 
@@ -20,22 +16,6 @@ namespace tv {
 namespace {
 
 constexpr tk::Twips kClientArea{0, 0, 9630, 6930};
-
-// The boxes the start-up ticks, in order: the group boxes first, so their
-// handlers tick the members and enable the quick-clean button.
-constexpr const char* kStartupTicks[] = {
-    "Check1", "Check2", "Check3", "chHis",   "chIETemp", "chTyped", "chCook", "chTemp",  "chRec", "chRun",
-    "chSearched", "chWM",  "chPaint", "chWord", "chZip",    "chRar",   "chNero", "chCover", "chVB",
-};
-
-// Each option's cleaner, in the run order of kCleanOptions: the first erases
-// what chHis offers, the second what chIETemp offers, and so on.
-using Cleaner = void (Form1::*)();
-constexpr std::array<Cleaner, kCleanOptions.size()> kCleaners = {
-    &Form1::HisTory, &Form1::IETemp, &Form1::Typed, &Form1::Cookies, &Form1::Temp,  &Form1::Recent,
-    &Form1::Run,     &Form1::Searched, &Form1::WM,  &Form1::Paint,   &Form1::Word,  &Form1::Zip,
-    &Form1::Rar,     &Form1::nero,   &Form1::Cover, &Form1::VBR,
-};
 
 }  // namespace
 
@@ -64,9 +44,9 @@ void Form1::wireHandlers() {
   wireLinks();
 
   std::vector<RunStep> steps;
-  for (std::size_t i = 0; i < kCleanOptions.size(); ++i)
-    steps.push_back({&window_.get<tk::CheckBox>(kCleanOptions[i].box), kCleanOptions[i].status,
-                     [this, cleaner = kCleaners[i]] { (this->*cleaner)(); }});
+  for (const CleanOption& option : kCleanOptions)
+    steps.push_back({&window_.get<tk::CheckBox>(option.box), option.status,
+                     [this, &cleaner = *option.clean] { runCleaner(cleaner); }});
   Command2->onClick = [this, steps = std::move(steps)] { runClean(window_, steps); };
 
   for (const OptionGroup& group : kOptionGroups) {
@@ -75,8 +55,11 @@ void Form1::wireHandlers() {
   }
 }
 
+// Ticks the group boxes first, so their handlers tick the members and enable
+// the quick-clean button, then every option box.
 void Form1::load() {
-  for (const char* name : kStartupTicks) window_.get<tk::CheckBox>(name).setValue(1);
+  for (const OptionGroup& group : kOptionGroups) window_.get<tk::CheckBox>(group.box).setValue(1);
+  for (const CleanOption& option : kCleanOptions) window_.get<tk::CheckBox>(option.box).setValue(1);
   LoadCacheLists();
 }
 
@@ -112,6 +95,11 @@ CleanerContext Form1::cleanerContext() {
           CookieIndex};
 }
 
+void Form1::runCleaner(Cleaner& cleaner) {
+  CleanerContext context = cleanerContext();
+  cleaner(context);
+}
+
 void Form1::ClearD(const std::wstring& folder) {
   CleanerContext context = cleanerContext();
   tv::ClearD(context, folder);
@@ -123,53 +111,21 @@ void Form1::LoadCacheLists() {
   tv::LoadCacheLists(context);
 }
 
-void Form1::HisTory() {
-  CleanerContext context = cleanerContext();
-  tv::HisTory(context);
-}
-
-void Form1::Temp() {
-  CleanerContext context = cleanerContext();
-  tv::Temp(context);
-}
-
-void Form1::IETemp() {
-  CleanerContext context = cleanerContext();
-  tv::IETemp(context);
-}
-
-void Form1::Cookies() {
-  CleanerContext context = cleanerContext();
-  tv::Cookies(context);
-}
-
-// The recent documents: the Recent folder first, then the list.
-void Form1::Recent() {
-  CleanerContext context = cleanerContext();
-  clearShellFolder(context, L"Recent", KnownFolder::Recent);
-  cleanLetteredList(context, lettered_lists::Recent);
-}
-void Form1::Run() { cleanLettered(lettered_lists::Run); }
-void Form1::Searched() { cleanLettered(lettered_lists::Searched); }
-
-void Form1::Typed() { cleanNumbered(numbered_lists::Typed); }
-void Form1::WM() { cleanNumbered(numbered_lists::WM); }
-void Form1::Paint() { cleanNumbered(numbered_lists::Paint); }
-void Form1::Word() { cleanNumbered(numbered_lists::Word); }
-void Form1::Zip() { cleanNumbered(numbered_lists::Zip); }
-void Form1::Rar() { cleanNumbered(numbered_lists::Rar); }
-void Form1::nero() { cleanNumbered(numbered_lists::nero); }
-void Form1::Cover() { cleanNumbered(numbered_lists::Cover); }
-void Form1::VBR() { cleanNumbered(numbered_lists::VBR); }
-
-void Form1::cleanNumbered(const NumberedList& list) {
-  CleanerContext context = cleanerContext();
-  cleanNumberedList(context, list);
-}
-
-void Form1::cleanLettered(const LetteredList& list) {
-  CleanerContext context = cleanerContext();
-  cleanLetteredList(context, list);
-}
+void Form1::HisTory() { runCleaner(tv::HisTory); }
+void Form1::IETemp() { runCleaner(tv::IETemp); }
+void Form1::Typed() { runCleaner(tv::Typed); }
+void Form1::Cookies() { runCleaner(tv::Cookies); }
+void Form1::Temp() { runCleaner(tv::Temp); }
+void Form1::Recent() { runCleaner(tv::Recent); }
+void Form1::Run() { runCleaner(tv::Run); }
+void Form1::Searched() { runCleaner(tv::Searched); }
+void Form1::WM() { runCleaner(tv::WM); }
+void Form1::Paint() { runCleaner(tv::Paint); }
+void Form1::Word() { runCleaner(tv::Word); }
+void Form1::Zip() { runCleaner(tv::Zip); }
+void Form1::Rar() { runCleaner(tv::Rar); }
+void Form1::nero() { runCleaner(tv::nero); }
+void Form1::Cover() { runCleaner(tv::Cover); }
+void Form1::VBR() { runCleaner(tv::VBR); }
 
 }  // namespace tv

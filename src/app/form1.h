@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cleaners/cleaner_context.h"
-#include "cleaners/lettered_lists.h"
-#include "cleaners/numbered_lists.h"
+#include "cleaners/cleaners.h"
 #include "platform/platform.h"
 #include "platform/toolkit/window.h"
 
@@ -23,7 +21,8 @@ class Form1 {
   // The start-up sequence, run when the window loads, before it is first shown.
   void load();
 
-  // The cleaners, called by the clean run with no arguments, in its fixed order.
+  // The cleaners, one per clean option, each running the function of that
+  // name in src/cleaners (the clean run calls those through kCleanOptions).
   void HisTory();
   void IETemp();
   void Typed();
@@ -82,9 +81,8 @@ class Form1 {
   void unloadWindow();    // closing: start-up entry, unload, end
   void dragWindow();
   CleanerContext cleanerContext();
+  void runCleaner(Cleaner& cleaner);  // with this window's context
   void LoadCacheLists();
-  void cleanNumbered(const NumberedList& list);
-  void cleanLettered(const LetteredList& list);
 
   Platform& platform_;
   tk::Window window_;

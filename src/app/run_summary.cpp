@@ -8,9 +8,6 @@
 namespace tv {
 namespace {
 
-// The groups' names, in the order of kOptionGroups.
-constexpr std::array<const wchar_t*, kOptionGroups.size()> kGroupNames = {L"Windows", L"Browser", L"Programs"};
-
 std::wstring count(int n, bool withNoun) {
   std::wstring text = std::to_wstring(n);
   if (withNoun) text += n == 1 ? L" item" : L" items";
@@ -20,7 +17,7 @@ std::wstring count(int n, bool withNoun) {
 std::wstring perGroup(const std::array<int, kOptionGroups.size()>& counts) {
   std::wstring text = L"(";
   for (std::size_t g = 0; g < counts.size(); ++g)
-    text += (g == 0 ? L"" : L", ") + std::wstring(kGroupNames[g]) + L" " + std::to_wstring(counts[g]);
+    text += (g == 0 ? L"" : L", ") + std::wstring(kOptionGroups[g].name) + L" " + std::to_wstring(counts[g]);
   return text + L")";
 }
 
@@ -36,9 +33,8 @@ std::wstring summaryLine(const RunCounts& counts, bool preview) {
 }
 
 int groupOfStatusLine(const std::wstring& line) {
-  for (std::size_t g = 0; g < kOptionGroups.size(); ++g)
-    for (const char* box : kOptionGroups[g].members())
-      if (line == cleanOption(box).status) return static_cast<int>(g);
+  for (const CleanOption& option : kCleanOptions)
+    if (line == option.status) return static_cast<int>(option.group);
   return -1;
 }
 

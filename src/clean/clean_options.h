@@ -1,39 +1,58 @@
-// The sixteen clean options in run order: the Browser group, then Windows,
-// then Programs (Paint runs before WordPad although it stands below it).
+// The sixteen clean options, one row each, in run order: the Browser group,
+// then Windows, then Programs (Paint runs before WordPad although it stands
+// below it on its panel). The window's run, its start-up ticks, the group
+// boxes, the Clean page, the command line and its usage all read this table.
 #pragma once
 #include <array>
 #include <string_view>
+#include <vector>
+
+#include "clean/option_groups.h"
+#include "cleaners/cleaners.h"
 
 namespace tv {
 
 struct CleanOption {
-  const char* box;        // its check box on the Clean page
-  const wchar_t* caption;  // the box's text
-  const wchar_t* status;   // the line written before its cleaner runs
+  const char* box;            // its check box on the Clean page
+  const wchar_t* caption;     // the box's text
+  const wchar_t* status;      // the line written before its cleaner runs
+  const wchar_t* switchName;  // its command-line switch, after "/" or "-"
+  Group group;
+  int panelRow;               // its row on the group's Clean page panel, from the top
+  Cleaner* clean;             // what erases its trace (see cleaners.h for the file)
 };
 
 inline constexpr std::array<CleanOption, 16> kCleanOptions = {{
-    {"chHis", L"Clear History", L"->Deleting History"},
-    {"chIETemp", L"Clear Temporary Internet Files", L"->Deleting IE Cache"},
-    {"chTyped", L"Clear Typed Urls In IE", L"->Deleting Typed urls"},
-    {"chCook", L"Clear Cookies", L"->Deleting Cookies"},
-    {"chTemp", L"Clear Temp", L"->Deleting Temp Files"},
-    {"chRec", L"Clear Recent Documents", L"->Deleting Recent Documents"},
-    {"chRun", L"Clear Typed Commands In Run", L"->Deleting Typed Commands In Run"},
-    {"chSearched", L"Clear Searched Files", L"->Deleting Searched Files"},
-    {"chWM", L"Windows Media Player Recent Files", L"->Deleting WM Recent Files"},
-    {"chPaint", L"Paint Recent Files", L"->Deleting Paint Recent Files"},
-    {"chWord", L"WordPad Recent Files", L"->Deleting Word Pad Recent Files"},
-    {"chZip", L"Win Zip Recent Files", L"->Deleting Win Zip Recent Files"},
-    {"chRar", L"Win Rar Recent Files", L"->Deleting Win Rar Recent Files"},
-    {"chNero", L"Nero Recent Files", L"->Deleting Nero Recent Files"},
-    {"chCover", L"Nero Cover Designer Recent Files", L"->Deleting Nero Cover Designer Recent Files"},
-    {"chVB", L"Visual Basic Recent Files", L"->Deleting Visual Basic Recent Files"},
+    {"chHis", L"Clear History", L"->Deleting History", L"history", Group::Browser, 0, &HisTory},
+    {"chIETemp", L"Clear Temporary Internet Files", L"->Deleting IE Cache", L"cache", Group::Browser, 1, &IETemp},
+    {"chTyped", L"Clear Typed Urls In IE", L"->Deleting Typed urls", L"typed", Group::Browser, 2, &Typed},
+    {"chCook", L"Clear Cookies", L"->Deleting Cookies", L"cookies", Group::Browser, 3, &Cookies},
+    {"chTemp", L"Clear Temp", L"->Deleting Temp Files", L"temp", Group::Windows, 0, &Temp},
+    {"chRec", L"Clear Recent Documents", L"->Deleting Recent Documents", L"recent", Group::Windows, 1, &Recent},
+    {"chRun", L"Clear Typed Commands In Run", L"->Deleting Typed Commands In Run", L"run", Group::Windows, 2, &Run},
+    {"chSearched", L"Clear Searched Files", L"->Deleting Searched Files", L"searched", Group::Windows, 3, &Searched},
+    {"chWM", L"Windows Media Player Recent Files", L"->Deleting WM Recent Files", L"mediaplayer", Group::Programs, 0,
+     &WM},
+    {"chPaint", L"Paint Recent Files", L"->Deleting Paint Recent Files", L"paint", Group::Programs, 2, &Paint},
+    {"chWord", L"WordPad Recent Files", L"->Deleting Word Pad Recent Files", L"wordpad", Group::Programs, 1, &Word},
+    {"chZip", L"Win Zip Recent Files", L"->Deleting Win Zip Recent Files", L"winzip", Group::Programs, 3, &Zip},
+    {"chRar", L"Win Rar Recent Files", L"->Deleting Win Rar Recent Files", L"winrar", Group::Programs, 4, &Rar},
+    {"chNero", L"Nero Recent Files", L"->Deleting Nero Recent Files", L"nero", Group::Programs, 5, &nero},
+    {"chCover", L"Nero Cover Designer Recent Files", L"->Deleting Nero Cover Designer Recent Files",
+     L"coverdesigner", Group::Programs, 6, &Cover},
+    {"chVB", L"Visual Basic Recent Files", L"->Deleting Visual Basic Recent Files", L"vb", Group::Programs, 7,
+     &VBR},
 }};
 
 inline constexpr const wchar_t* kCompletedLine = L"->Completed<-";
 
+// A group's options in run order, which is also the order its group box ticks them.
+std::vector<const CleanOption*> membersOf(Group group);
+
 // The option whose check box has this name; the program names only real boxes.
 const CleanOption& cleanOption(std::string_view box);
+
+// An option's place in kCleanOptions.
+inline std::size_t indexOf(const CleanOption& option) { return static_cast<std::size_t>(&option - kCleanOptions.data()); }
 
 }  // namespace tv

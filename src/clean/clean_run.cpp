@@ -4,29 +4,40 @@
 #include "cleaners/status_list.h"
 
 namespace tv {
-
 namespace {
 
-struct Looks {
-  tk::Window& w;
-  void show(const char* name) { w.get(name).setVisible(true); }
-  void hide(const char* name) { w.get(name).setVisible(false); }
+// A look: which pictures are shown and hidden, in the order they change.
+struct Shown {
+  const char* control;
+  bool visible;
 };
+
+// Busy: the Home page in view (the Clean page Picture4 hidden), the amber
+// strip Piy instead of the red Pir or the green Pig, the amber shield Pict3
+// instead of the red Pict or the green Pict2.
+constexpr Shown kBusyLook[] = {
+    {"Picture4", false}, {"Piy", true}, {"Pir", false}, {"Pig", false},
+    {"Pict", false},     {"Pict3", true}, {"Pict2", false},
+};
+
+// Done: the empty bin Pictd1 instead of the full Pictd2, the green strip and
+// shield.
+constexpr Shown kDoneLook[] = {
+    {"Pictd1", true}, {"Pictd2", false}, {"Piy", false}, {"Pir", false}, {"Pig", true},
+    {"Pict", false},  {"Pict3", false},  {"Pict2", true},
+};
+
+template <std::size_t N>
+void show(tk::Window& window, const Shown (&look)[N]) {
+  for (const Shown& each : look) window.get(each.control).setVisible(each.visible);
+}
 
 }  // namespace
 
 void runClean(tk::Window& window, const std::vector<RunStep>& steps) {
-  Looks look{window};
   auto& list = window.get<tk::ListBox>("List1");
 
-  // Busy: the Home page in view, amber strip and shield, hourglass.
-  look.hide("Picture4");
-  look.show("Piy");
-  look.hide("Pir");
-  look.hide("Pig");
-  look.hide("Pict");
-  look.show("Pict3");
-  look.hide("Pict2");
+  show(window, kBusyLook);
   window.setMousePointer(tk::kPointerHourglass);
 
   // The only point where waiting events run, a waiting press of this button included.
@@ -40,16 +51,8 @@ void runClean(tk::Window& window, const std::vector<RunStep>& steps) {
   }
   addStatusLine(list, kCompletedLine);
 
-  // Done: green strip and shield, empty bin.
   window.setMousePointer(tk::kPointerDefault);
-  look.show("Pictd1");
-  look.hide("Pictd2");
-  look.hide("Piy");
-  look.hide("Pir");
-  look.show("Pig");
-  look.hide("Pict");
-  look.hide("Pict3");
-  look.show("Pict2");
+  show(window, kDoneLook);
 }
 
 }  // namespace tv

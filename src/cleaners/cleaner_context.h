@@ -1,4 +1,4 @@
-// What a cleaner works with: the platform, the registry helpers, the status
+// What a cleaner works with: the platform, the registry value helpers, the status
 // list it reports to, the window's unseen folder lists and the module-level
 // state it shares.
 #pragma once
@@ -13,7 +13,7 @@ namespace tv {
 
 struct CleanerContext {
   Platform& platform;
-  Module1 registry;         // GetRegString and DeleteRegValue
+  Module1 registryValues;   // GetRegString, GetRegPath and DeleteRegValue
   tk::ListBox& status;      // List1
   std::wstring& LastValue;  // the text of the last read, shared by the list cleaners
   tk::DirListBox& Dir1;     // the folder listings the folder cleaner walks with

@@ -239,7 +239,7 @@ void clearFolder(CleanerContext& context, const std::wstring& folder, SubFolders
 void ClearD(CleanerContext& context, const std::wstring& folder) { clearFolder(context, folder, SubFolders::Removed); }
 
 void clearShellFolder(CleanerContext& context, const wchar_t* name, KnownFolder fallback, SubFolders subFolders) {
-  std::wstring folder = context.registry.GetRegPath(
+  std::wstring folder = context.registryValues.GetRegPath(
       HKEY_CURRENT_USER_, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", name, L"");
   // Newer systems keep no value there until something asks: the shell names the folder then.
   if (folder.empty() && context.platform.files.SHGetKnownFolderPath(fallback, &folder) != 0) folder.clear();

@@ -144,6 +144,15 @@ std::optional<FolderSpelling> spellingOf(const std::wstring& given) {
   return spelling;
 }
 
+bool isFullPath(std::wstring_view path) {
+  if (path.size() > 3 && isDriveLetter(path[0]) && path[1] == L':' && isSeparator(path[2])) return true;
+  if (path.size() < 2 || !isSeparator(path[0]) || !isSeparator(path[1])) return false;
+  // A server name, one separator, and a share name.
+  const std::wstring_view rest = path.substr(2);
+  const auto serverEnd = static_cast<std::size_t>(std::find_if(rest.begin(), rest.end(), isSeparator) - rest.begin());
+  return serverEnd > 0 && serverEnd + 1 < rest.size() && !isSeparator(rest[serverEnd + 1]);
+}
+
 bool isInside(const std::wstring& inner, const std::wstring& outer) {
   return inner.size() > outer.size() && inner.starts_with(outer) && inner[outer.size()] == L'\\';
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -28,6 +29,11 @@ struct FolderSpelling {
 // trailing dots and spaces of a name. Nothing for a relative path, a drive or
 // share root, a device path or a name the system could not hold.
 std::optional<FolderSpelling> spellingOf(const std::wstring& given);
+
+// "X:\..." or "X:/..." with something after the separator, or
+// "\\server\share..." with either slash ("\\?\..." and "\\.\..." included):
+// a path the system reads without the current folder or drive.
+bool isFullPath(std::wstring_view path);
 
 // `inner` lies below `outer` (final paths, compared exactly).
 bool isInside(const std::wstring& inner, const std::wstring& outer);

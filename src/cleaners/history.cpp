@@ -1,6 +1,9 @@
-#include "cleaners/history.h"
-
+// Clear History: the browser's history, cleared by the system's URL history
+// object, then the History folder emptied. Every step is tried: an object
+// that cannot be made, or a history it cannot clear (Wine does not), leaves
+// the folder to be emptied all the same.
 #include "cleaners/clear_d.h"
+#include "cleaners/cleaners.h"
 
 namespace tv {
 

@@ -11,10 +11,10 @@ void cleanNumberedList(CleanerContext& context, const NumberedList& list) {
   for (int index = list.firstIndex; index <= kLastIndex; ++index) {
     const std::wstring name = list.prefix + std::to_wstring(index);
     for (const wchar_t* key : list.keys()) {
-      context.LastValue = context.registry.GetRegString(HKEY_CURRENT_USER_, key, name, L"");
+      context.LastValue = context.registryValues.GetRegString(HKEY_CURRENT_USER_, key, name, L"");
       if (!context.LastValue.empty()) addStatusLine(context.status, L"-->" + context.LastValue);
       // Deleted whether or not it was read: a value too long to read goes too.
-      context.registry.DeleteRegValue(HKEY_CURRENT_USER_, key, name);
+      context.registryValues.DeleteRegValue(HKEY_CURRENT_USER_, key, name);
     }
   }
 }

@@ -1,26 +1,16 @@
-#include "cleaners/temp_folder.h"
-
-#include <algorithm>
+// Clear Temp: the user's temporary folder, as the system names it, emptied.
+// Nothing is emptied when the system cannot say where the folder is, when its
+// path does not fit the 255-character buffer it is asked into, or when the
+// variable the system reads it from (TMP, else TEMP) is not a full path: the
+// system reads a relative one against the current folder, which is then no
+// temporary folder at all.
 #include <string>
 
 #include "cleaners/clear_d.h"
+#include "cleaners/cleaners.h"
+#include "cleaners/folder_safety.h"
 
 namespace tv {
-namespace {
-
-bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-bool isDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-
-}  // namespace
-
-bool isFullPath(std::wstring_view path) {
-  if (path.size() > 3 && isDriveLetter(path[0]) && path[1] == L':' && isSeparator(path[2])) return true;
-  if (path.size() < 2 || !isSeparator(path[0]) || !isSeparator(path[1])) return false;
-  // A server name, one separator, and a share name.
-  const std::wstring_view rest = path.substr(2);
-  const auto serverEnd = static_cast<std::size_t>(std::find_if(rest.begin(), rest.end(), isSeparator) - rest.begin());
-  return serverEnd > 0 && serverEnd + 1 < rest.size() && !isSeparator(rest[serverEnd + 1]);
-}
 
 void Temp(CleanerContext& context) {
   Kernel& kernel = context.platform.kernel;

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cleaners/cache_entries.h"
+#include "cleaners/cleaners.h"
+#include "cleaners/listed_cache_entries.h"
 #include "cleaners/cache_listing.h"
 #include "platform/url_cache.h"
 #include "tests/cleaners/cleaner_harness.h"

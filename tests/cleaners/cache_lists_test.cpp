@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cleaners/cache_entries.h"
+#include "cleaners/cleaners.h"
+#include "cleaners/listed_cache_entries.h"
 #include "cleaners/cache_listing.h"
 #include "platform/files.h"
 #include "platform/standin/registry_standin.h"

@@ -1,5 +1,5 @@
 // The history cleaner on the stand-in: the history object, then the folder.
-#include "cleaners/history.h"
+#include "cleaners/cleaners.h"
 
 #include <gtest/gtest.h>
 

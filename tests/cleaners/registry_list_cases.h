@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cleaners/lettered_lists.h"
-#include "cleaners/numbered_lists.h"
+#include "cleaners/cleaners.h"
+#include "cleaners/recent_documents.h"
 #include "platform/win_types.h"
 
 namespace tv::registry_list_cases {
@@ -65,7 +65,7 @@ inline std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), 
 // A numbered list: values at the first index, two past it (a gap between) and
 // at 100 under every key, and neighbours that must stay: the name one past 100,
 // the name at index 0 when the list starts at 1, "MRUList", and a sub-key.
-inline ListCase Numbered(const char* cleaner, const NumberedList& list, std::vector<std::string> keys,
+inline ListCase Numbered(const char* cleaner, Cleaner& clean, std::vector<std::string> keys,
                          std::string prefix, int first) {
   auto seed = [=](TestHive& hive) {
     Expected expected;
@@ -87,30 +87,29 @@ inline ListCase Numbered(const char* cleaner, const NumberedList& list, std::vec
     }
     return expected;
   };
-  return {cleaner, [&list](CleanerContext& c) { cleanNumberedList(c, list); }, seed};
+  return {cleaner, clean, seed};
 }
 
 // The nine numbered lists, keys and names as the programs that keep them write them.
 inline std::vector<ListCase> NumberedCases() {
-  namespace nl = numbered_lists;
   return {
-      Numbered("VBR", nl::VBR,
+      Numbered("VBR", VBR,
                {"Software\\Microsoft\\Visual Basic\\6.0\\RecentFiles",
                 "Software\\Microsoft\\Visual Basic\\5.0\\RecentFiles"},
                "", 1),
-      Numbered("Cover", nl::Cover, {"Software\\Ahead\\Cover Designer\\Recent File List"}, "file", 1),
-      Numbered("nero", nl::nero, {"Software\\Ahead\\Nero - Burning Rom\\Recent File List"}, "file", 1),
-      Numbered("Rar", nl::Rar,
+      Numbered("Cover", Cover, {"Software\\Ahead\\Cover Designer\\Recent File List"}, "file", 1),
+      Numbered("nero", nero, {"Software\\Ahead\\Nero - Burning Rom\\Recent File List"}, "file", 1),
+      Numbered("Rar", Rar,
                {"Software\\WinRAR\\ArcHistory", "Software\\WinRAR\\DialogEditHistory\\ArcName",
                 "Software\\WinRAR\\DialogEditHistory\\ExtrPath"},
                "", 0),
-      Numbered("Zip", nl::Zip, {"Software\\Nico Mak Computing\\WinZip\\filemenu"}, "filemenu", 1),
-      Numbered("Word", nl::Word,
+      Numbered("Zip", Zip, {"Software\\Nico Mak Computing\\WinZip\\filemenu"}, "filemenu", 1),
+      Numbered("Word", Word,
                {"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\WordPad 2.0\\Recent File List"}, "File", 1),
-      Numbered("Paint", nl::Paint,
+      Numbered("Paint", Paint,
                {"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Paint\\Recent File List"}, "File", 1),
-      Numbered("WM", nl::WM, {"Software\\Microsoft\\MediaPlayer\\Player\\RecentURLList"}, "URL", 0),
-      Numbered("Typed", nl::Typed, {"Software\\Microsoft\\Internet Explorer\\TypedURLs\\"}, "url", 1),
+      Numbered("WM", WM, {"Software\\Microsoft\\MediaPlayer\\Player\\RecentURLList"}, "URL", 0),
+      Numbered("Typed", Typed, {"Software\\Microsoft\\Internet Explorer\\TypedURLs\\"}, "url", 1),
   };
 }
 
@@ -120,7 +119,7 @@ constexpr const char* kRecentKey = "Software\\Microsoft\\Windows\\CurrentVersion
 
 // Run and Searched: "a" to "c" with text, "d" empty (deleted without a line),
 // "j" the last letter read; "k", other names and a sub-key stay.
-inline ListCase Reported(const char* cleaner, const LetteredList& list, const std::string& key) {
+inline ListCase Reported(const char* cleaner, Cleaner& clean, const std::string& key) {
   auto seed = [=](TestHive& hive) {
     Expected expected;
     for (const char* letter : {"a", "b", "c", "j"}) {
@@ -136,7 +135,7 @@ inline ListCase Reported(const char* cleaner, const LetteredList& list, const st
     expected.namesLeft[key + "\\Sub"] = {"a"};
     return expected;
   };
-  return {cleaner, [&list](CleanerContext& c) { cleanLetteredList(c, list); }, seed};
+  return {cleaner, clean, seed};
 }
 
 // Recent documents: every letter to "z" and "MRUList" go unread, without a line;
@@ -153,11 +152,11 @@ inline ListCase RecentDocs() {
     expected.namesLeft[std::string(kRecentKey) + ".txt"] = {"a"};
     return expected;
   };
-  return {"Recent", [](CleanerContext& c) { cleanLetteredList(c, lettered_lists::Recent); }, seed};
+  return {"Recent", clearRecentDocumentsLists, seed};
 }
 
 inline std::vector<ListCase> LetteredCases() {
-  return {Reported("Run", lettered_lists::Run, kRunKey), Reported("Searched", lettered_lists::Searched, kSearchKey),
+  return {Reported("Run", Run, kRunKey), Reported("Searched", Searched, kSearchKey),
           RecentDocs()};
 }
 
@@ -192,7 +191,7 @@ inline ListCase OddValues() {
     expected.namesLeft[kZipKey] = {};
     return expected;
   };
-  return {"Zip, values of every shape", [](CleanerContext& c) { cleanNumberedList(c, numbered_lists::Zip); }, seed};
+  return {"Zip, values of every shape", Zip, seed};
 }
 
 // A key the user may read but not write: nothing is read (the open asks for
@@ -206,7 +205,7 @@ inline ListCase ReadOnlyKey() {
     expected.namesLeft[kRunKey] = {"MRUList", "a"};
     return expected;
   };
-  return {"Run on a read-only key", [](CleanerContext& c) { cleanLetteredList(c, lettered_lists::Run); }, seed};
+  return {"Run on a read-only key", Run, seed};
 }
 
 // No key at all: nothing is written and nothing is created.
@@ -216,7 +215,7 @@ inline ListCase MissingKey() {
     expected.namesLeft[kZipKey] = {};
     return expected;
   };
-  return {"Zip without its key", [](CleanerContext& c) { cleanNumberedList(c, numbered_lists::Zip); }, seed};
+  return {"Zip without its key", Zip, seed};
 }
 
 inline std::vector<ListCase> FaultCases() { return {OddValues(), ReadOnlyKey(), MissingKey()}; }

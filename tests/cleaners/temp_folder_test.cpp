@@ -1,6 +1,7 @@
 // The temp folder cleaner on the stand-in: the folder the system names, asked
 // into a 255-character buffer, and only when TMP or TEMP is a full path.
-#include "cleaners/temp_folder.h"
+#include "cleaners/cleaners.h"
+#include "cleaners/folder_safety.h"
 
 #include <gtest/gtest.h>
 

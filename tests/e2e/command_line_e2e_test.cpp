@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "clean/option_groups.h"
 #include "tests/e2e/running_program.h"
 #include "tests/e2e/seeded_profile.h"
 #include "tests/e2e/unix_command.h"
@@ -180,11 +179,15 @@ std::wstring summary(bool preview, const std::array<int, 3>& erased, const std::
          std::to_wstring(left) + L" " + groups(notErased) + L".";
 }
 
-// The option group of a check box, in the summary's order.
+// The option group of a check box, in the summary's order (Windows, Browser, Programs).
 int groupOf(const std::wstring& box) {
-  for (std::size_t g = 0; g < tv::kOptionGroups.size(); ++g)
-    for (const char* member : tv::kOptionGroups[g].members())
-      if (box == std::wstring(member, member + strlen(member))) return static_cast<int>(g);
+  static const std::vector<std::vector<std::wstring>> kGroups = {
+      {L"chTemp", L"chRec", L"chRun", L"chSearched"},
+      {L"chHis", L"chIETemp", L"chTyped", L"chCook"},
+      {L"chWM", L"chPaint", L"chWord", L"chZip", L"chRar", L"chNero", L"chCover", L"chVB"},
+  };
+  for (std::size_t g = 0; g < kGroups.size(); ++g)
+    if (std::find(kGroups[g].begin(), kGroups[g].end(), box) != kGroups[g].end()) return static_cast<int>(g);
   return -1;
 }
 

@@ -144,8 +144,8 @@ TEST(RegistryListsWin32, NoListIsReadOrDeletedThroughAKeyThatIsALink) {
     Win32Registry registry;
     Win32Text text;
     CleanerHarness harness(registry, text);
-    cleanNumberedList(harness.context, numbered_lists::Rar);
-    cleanLetteredList(harness.context, lettered_lists::Run);
+    tv::Rar(harness.context);
+    tv::Run(harness.context);
     EXPECT_EQ(harness.lines(), std::vector<std::wstring>{});
   }
   EXPECT_EQ(canaries.left("Rar"), (std::vector<std::string>{"0", "1", "MRUList"}));

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cleaners/temp_folder.h"
+#include "cleaners/cleaners.h"
+#include "cleaners/folder_safety.h"
 #include "platform/win32/files_win32.h"
 #include "platform/win32/kernel_win32.h"
 #include "platform/win32/registry_win32.h"

@@ -1,0 +1,14 @@
+// Clear Typed Commands In Run: the commands typed into the Run box.
+#include "cleaners/cleaners.h"
+#include "cleaners/lettered_lists.h"
+
+namespace tv {
+namespace {
+
+constexpr LetteredList kRunMru{L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RunMRU", L'j', true};
+
+}  // namespace
+
+void Run(CleanerContext& context) { cleanLetteredList(context, kRunMru); }
+
+}  // namespace tv
