@@ -36,6 +36,10 @@ class Registry {
   // (0, 1, ... in the registry's own order), ERROR_NO_MORE_ITEMS_ past the last.
   // `type` may be null; on failure *name and *type are left as they were.
   virtual LONG RegEnumValueA(RegKey key, DWORD index, std::string* name, DWORD* type) = 0;
+  // RegEnumKeyExA with the name only: the name of the sub-key at `index` (0, 1,
+  // ... in the registry's own order), ERROR_NO_MORE_ITEMS_ past the last. The
+  // key needs KEY_ENUMERATE_SUB_KEYS; on failure *name is left as it was.
+  virtual LONG RegEnumKeyExA(RegKey key, DWORD index, std::string* name) = 0;
   virtual LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type,
                               const std::uint8_t* data, DWORD cbData) = 0;
   virtual LONG RegDeleteValueA(RegKey key, const std::string& valueName) = 0;

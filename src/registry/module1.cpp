@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tv {
@@ -55,6 +56,17 @@ std::optional<std::wstring> ReadWideText(Registry& registry, RegKey key, const s
     return text;
   }
   return std::nullopt;
+}
+
+// Every name an enumeration gives, up to its end or its first failure.
+template <class Enumerate>
+std::vector<std::string> ListNames(Enumerate enumerate) {
+  std::vector<std::string> names;
+  for (DWORD index = 0;; ++index) {
+    std::string name;
+    if (enumerate(index, &name) != ERROR_SUCCESS_) return names;
+    names.push_back(std::move(name));
+  }
 }
 
 }  // namespace
@@ -115,6 +127,69 @@ void Module1::DeleteRegValue(RegKey root, const std::wstring& subKey, const std:
   // may be that one is checked for first.
   if (key.get() && MayNameLinkValue(name) && IsLink(registry_, key.get())) return;
   registry_.RegDeleteValueA(key.get(), name);
+}
+
+
+std::vector<std::wstring> Module1::GetRegValueNames(RegKey root, const std::wstring& subKey) {
+  std::vector<std::wstring> names;
+  ScopedRegKey key(registry_);
+  if (registry_.RegOpenKeyExA(root, text_.ToAnsi(subKey), REG_OPTION_OPEN_LINK_, KEY_ALL_ACCESS_, key.put()) !=
+      ERROR_SUCCESS_) {
+    return names;
+  }
+  // A link's only value is the one that makes it a link: nothing is listed.
+  if (IsLink(registry_, key.get())) return names;
+  const RegKey open = key.get();
+  for (const std::string& name :
+       ListNames([&](DWORD index, std::string* out) { return registry_.RegEnumValueA(open, index, out, nullptr); }))
+    names.push_back(text_.FromAnsi(name));
+  return names;
+}
+
+std::vector<std::wstring> Module1::GetRegSubKeyNames(RegKey root, const std::wstring& subKey) {
+  std::vector<std::wstring> names;
+  ScopedRegKey key(registry_);
+  if (registry_.RegOpenKeyExA(root, text_.ToAnsi(subKey), REG_OPTION_OPEN_LINK_, KEY_ALL_ACCESS_, key.put()) !=
+      ERROR_SUCCESS_) {
+    return names;
+  }
+  if (IsLink(registry_, key.get())) return names;
+  const RegKey open = key.get();
+  for (const std::string& name :
+       ListNames([&](DWORD index, std::string* out) { return registry_.RegEnumKeyExA(open, index, out); }))
+    names.push_back(text_.FromAnsi(name));
+  return names;
+}
+
+std::wstring Module1::GetRegBinaryText(RegKey root, const std::wstring& subKey, const std::wstring& valueName,
+                                       const std::wstring& defaultValue) {
+  ScopedRegKey key(registry_);
+  if (registry_.RegOpenKeyExA(root, text_.ToAnsi(subKey), REG_OPTION_OPEN_LINK_, KEY_ALL_ACCESS_, key.put()) !=
+      ERROR_SUCCESS_) {
+    return defaultValue;
+  }
+  // Binary data comes through the ANSI call unchanged.
+  const std::string name = text_.ToAnsi(valueName);
+  std::vector<std::uint8_t> data(2 * kBufferChars);
+  DWORD type = REG_NONE_;
+  DWORD size = 0;
+  LONG queried = ERROR_MORE_DATA_;
+  // A value that grows between the size learnt and the read is asked for again, a few times.
+  for (int attempt = 0; attempt < 4 && queried == ERROR_MORE_DATA_; ++attempt) {
+    size = static_cast<DWORD>(data.size());
+    queried = registry_.RegQueryValueExA(key.get(), name, &type, data.data(), &size);
+    if (queried == ERROR_MORE_DATA_) data.resize(std::max<std::size_t>(size, 2 * data.size()));
+  }
+  key.close();
+  if (queried != ERROR_SUCCESS_ || type != REG_BINARY_) return defaultValue;
+  std::size_t units = std::min<std::size_t>(size, data.size()) / 2;
+  for (std::size_t i = 0; i < units; ++i) {
+    if (data[2 * i] == 0 && data[2 * i + 1] == 0) {
+      units = i;
+      break;
+    }
+  }
+  return WideFromUtf16(data.data(), 2 * units);
 }
 
 }  // namespace tv

@@ -1,5 +1,6 @@
-// Reading and deleting single registry values for the trace cleaners. Each
-// call opens the key, does its one operation and closes the key again.
+// Reading and deleting single registry values for the trace cleaners, and
+// listing a key's value and sub-key names. Each call opens the key, does its
+// one operation and closes the key again.
 //
 // Keys are opened as they are (REG_OPTION_OPEN_LINK): a key that is a registry
 // link to another key is opened itself, never the key it leads to, and nothing
@@ -8,6 +9,7 @@
 // is followed by the system as for any other program.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -34,6 +36,19 @@ class Module1 {
                           const std::wstring& defaultValue);
   // Deletes the value, never the key. Failures change nothing and are not reported.
   void DeleteRegValue(RegKey root, const std::wstring& subKey, const std::wstring& valueName);
+
+  // The names of the key's values, in the registry's order; none when the key
+  // cannot be opened with full access or is a link. A failure part of the way
+  // ends the list there.
+  std::vector<std::wstring> GetRegValueNames(RegKey root, const std::wstring& subKey);
+  // The names of the key's immediate sub-keys, by the same rules.
+  std::vector<std::wstring> GetRegSubKeyNames(RegKey root, const std::wstring& subKey);
+  // The UTF-16 text a REG_BINARY value holds, up to its first zero unit (or
+  // its end: no terminator is needed; an odd last byte is no unit), whatever
+  // its length; `defaultValue` when the key cannot be opened with full access,
+  // the value is missing or of another type (a link's own value is REG_LINK).
+  std::wstring GetRegBinaryText(RegKey root, const std::wstring& subKey, const std::wstring& valueName,
+                                const std::wstring& defaultValue);
 
  private:
   Registry& registry_;

@@ -59,6 +59,9 @@ class AlarmRegistry : public Registry {
   LONG RegEnumValueA(RegKey key, DWORD index, std::string* name, DWORD* type) override {
     return real_.RegEnumValueA(key, index, name, type);
   }
+  LONG RegEnumKeyExA(RegKey key, DWORD index, std::string* name) override {
+    return real_.RegEnumKeyExA(key, index, name);
+  }
   LONG RegSetValueExA(RegKey, const std::string& name, DWORD, const std::uint8_t*, DWORD) override {
     alarm_.raise("RegSetValueExA " + name);
     return ERROR_ACCESS_DENIED_;

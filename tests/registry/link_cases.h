@@ -11,14 +11,14 @@
 
 namespace tv {
 
-enum class LinkCall { GetRegString, GetRegPath, DeleteRegValue };
+enum class LinkCall { GetRegString, GetRegPath, DeleteRegValue, GetRegValueNames, GetRegSubKeyNames, GetRegBinaryText };
 
 struct LinkCase {
   const char* what;
   LinkCall call;
   bool onLink;  // false: on the canary
   const wchar_t* valueName;
-  std::wstring read;                    // what a read gives; empty for a delete
+  std::wstring read;                    // what a read gives ("|" between listed names); empty for a delete
   std::vector<std::string> canaryLeft;  // the canary's value names afterwards, sorted
 };
 
@@ -37,6 +37,12 @@ inline std::vector<LinkCase> LinkCases() {
       {"the link's own value deleted", LinkCall::DeleteRegValue, true, L"SymbolicLinkValue", L"", both},
       {"the link's own value deleted, named in other case", LinkCall::DeleteRegValue, true, L"SYMBOLICLINKVALUE", L"",
        both},
+      {"value names listed through the link", LinkCall::GetRegValueNames, true, L"", L"", both},
+      {"sub-key names listed through the link", LinkCall::GetRegSubKeyNames, true, L"", L"", both},
+      {"binary text read through the link", LinkCall::GetRegBinaryText, true, L"0", kLinkDefault, both},
+      {"the link's own value read as binary text", LinkCall::GetRegBinaryText, true, L"SymbolicLinkValue",
+       kLinkDefault, both},
+      {"the canary's value names listed", LinkCall::GetRegValueNames, false, L"", L"0|1", both},
       {"the canary read", LinkCall::GetRegString, false, L"0", L"zero", both},
       {"the canary read as a path", LinkCall::GetRegPath, false, L"1", L"one", both},
       {"the canary's value deleted", LinkCall::DeleteRegValue, false, L"0", L"", {"1"}},
@@ -54,6 +60,16 @@ inline std::wstring MakeLinkCall(Module1& module, RegKey root, const std::wstrin
     case LinkCall::DeleteRegValue:
       module.DeleteRegValue(root, key, c.valueName);
       break;
+    case LinkCall::GetRegValueNames:
+    case LinkCall::GetRegSubKeyNames: {
+      std::wstring joined;
+      for (const std::wstring& name : c.call == LinkCall::GetRegValueNames ? module.GetRegValueNames(root, key)
+                                                                            : module.GetRegSubKeyNames(root, key))
+        joined += (joined.empty() ? L"" : L"|") + name;
+      return joined;
+    }
+    case LinkCall::GetRegBinaryText:
+      return module.GetRegBinaryText(root, key, c.valueName, kLinkDefault);
   }
   return L"";
 }

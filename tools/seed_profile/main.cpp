@@ -36,6 +36,7 @@ int seedProfile(int files, const std::wstring& manifest) {
   seeder.files = files;
   seeder.fullLists = files >= 10000;
   seed::seedRegistry(seeder);
+  seed::seedListedValues(seeder);
   seed::seedFolders(seeder);
   seed::seedCache(seeder);
   if (!seed::writeManifest(manifest, seeder.manifest)) seeder.check(false, manifest);

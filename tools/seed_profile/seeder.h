@@ -31,6 +31,7 @@ struct Seeder {
 
 // The parts of a profile, each in a file of its own.
 void seedRegistry(Seeder& seeder);
+void seedListedValues(Seeder& seeder);
 void seedFolders(Seeder& seeder);
 void seedCache(Seeder& seeder);
 

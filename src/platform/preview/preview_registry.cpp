@@ -223,6 +223,12 @@ LONG PreviewRegistry::RegEnumValueA(RegKey key, DWORD index, std::string* name, 
   return ERROR_SUCCESS_;
 }
 
+LONG PreviewRegistry::RegEnumKeyExA(RegKey key, DWORD index, std::string* name) {
+  if (!paths_.of(key)) return ERROR_INVALID_HANDLE_;
+  if (name == nullptr) return kInvalidParameter;
+  return real_.RegEnumKeyExA(key, index, name);
+}
+
 LONG PreviewRegistry::RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                                      DWORD cbData) {
   if (LONG refused = mayWrite(key); refused != ERROR_SUCCESS_) return refused;

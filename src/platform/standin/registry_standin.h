@@ -22,7 +22,7 @@ struct RegNameLess {
 
 class StandinRegistry : public Registry {
  public:
-  enum class Op { OpenKeyEx, OpenKey, QueryValue, SetValue, DeleteValue, CloseKey, QueryValueW, EnumValue };
+  enum class Op { OpenKeyEx, OpenKey, QueryValue, SetValue, DeleteValue, CloseKey, QueryValueW, EnumValue, EnumKey };
 
   // A value: a type and raw bytes, as the call that wrote it gave them. Windows
   // keeps strings in UTF-16 and converts them for the ANSI calls; here a string
@@ -42,7 +42,7 @@ class StandinRegistry : public Registry {
     std::string name;                // the sub-key path for the opens, the value name otherwise
     DWORD access = 0;                // samDesired of RegOpenKeyExA
     DWORD options = 0;               // ulOptions of RegOpenKeyExA
-    DWORD index = 0;                 // dwIndex of RegEnumValueA
+    DWORD index = 0;                 // dwIndex of RegEnumValueA and RegEnumKeyExA
     std::optional<DWORD> type;       // *type on entry (query) or the type written (set)
     std::optional<DWORD> size;       // *cbData on entry (query) or cbData (set)
     std::vector<std::uint8_t> data;  // the buffer on entry (query) or the bytes written (set)
@@ -66,6 +66,9 @@ class StandinRegistry : public Registry {
   // Values come in name order (letters compared without case), as Wine keeps
   // them; Windows keeps the order they were made in.
   LONG RegEnumValueA(RegKey key, DWORD index, std::string* name, DWORD* type) override;
+  // Sub-keys come in name order (letters compared without case), as Wine
+  // keeps them. Needs KEY_ENUMERATE_SUB_KEYS.
+  LONG RegEnumKeyExA(RegKey key, DWORD index, std::string* name) override;
   LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                       DWORD cbData) override;
   LONG RegDeleteValueA(RegKey key, const std::string& valueName) override;

@@ -34,6 +34,9 @@ class WatchedRegistry : public Registry {
   LONG RegEnumValueA(RegKey key, DWORD index, std::string* name, DWORD* type) override {
     return inner_.RegEnumValueA(key, index, name, type);
   }
+  LONG RegEnumKeyExA(RegKey key, DWORD index, std::string* name) override {
+    return inner_.RegEnumKeyExA(key, index, name);
+  }
   LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                       DWORD cbData) override {
     return inner_.RegSetValueExA(key, valueName, type, data, cbData);

@@ -96,6 +96,17 @@ LONG Win32Registry::RegEnumValueA(RegKey key, DWORD index, std::string* name, DW
   return rc;
 }
 
+LONG Win32Registry::RegEnumKeyExA(RegKey key, DWORD index, std::string* name) {
+  if (name == nullptr) return ERROR_INVALID_PARAMETER;
+  // A key name holds at most 255 characters; a double-byte code page may spell
+  // them in twice as many bytes.
+  char buffer[2 * 256];
+  ::DWORD length = sizeof buffer;
+  const LONG rc = ::RegEnumKeyExA(ToHkey(key), index, buffer, &length, nullptr, nullptr, nullptr, nullptr);
+  if (rc == ERROR_SUCCESS) name->assign(buffer, length);
+  return rc;
+}
+
 LONG Win32Registry::RegSetValueExA(RegKey key, const std::string& valueName, DWORD type,
                                    const std::uint8_t* data, DWORD cbData) {
   return ::RegSetValueExA(ToHkey(key), valueName.c_str(), 0, type, data, cbData);

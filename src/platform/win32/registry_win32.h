@@ -21,6 +21,7 @@ class Win32Registry : public Registry {
   LONG RegQueryValueExW(RegKey key, const std::wstring& valueName, DWORD* type, std::uint8_t* data,
                         DWORD* cbData) override;
   LONG RegEnumValueA(RegKey key, DWORD index, std::string* name, DWORD* type) override;
+  LONG RegEnumKeyExA(RegKey key, DWORD index, std::string* name) override;
   LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                       DWORD cbData) override;
   LONG RegDeleteValueA(RegKey key, const std::string& valueName) override;
