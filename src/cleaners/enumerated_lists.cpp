@@ -12,7 +12,7 @@ namespace {
 
 void CleanKey(CleanerContext& context, const EnumeratedList& list, const std::wstring& key) {
   std::vector<std::pair<EntryRank, std::wstring>> entries;
-  for (std::wstring& name : context.registry.GetRegValueNames(HKEY_CURRENT_USER_, key)) {
+  for (std::wstring& name : context.registryValues.GetRegValueNames(HKEY_CURRENT_USER_, key)) {
     if (std::optional<EntryRank> rank = rankEntry(name, list.names))
       entries.emplace_back(std::move(*rank), std::move(name));
   }
@@ -22,11 +22,11 @@ void CleanKey(CleanerContext& context, const EnumeratedList& list, const std::ws
     const bool entry = rank.group < 2;  // the order values are never read
     if (entry && list.lines != ListLines::None) {
       context.LastValue = list.lines == ListLines::Text
-                              ? context.registry.GetRegString(HKEY_CURRENT_USER_, key, name, L"")
-                              : context.registry.GetRegBinaryText(HKEY_CURRENT_USER_, key, name, L"");
+                              ? context.registryValues.GetRegString(HKEY_CURRENT_USER_, key, name, L"")
+                              : context.registryValues.GetRegBinaryText(HKEY_CURRENT_USER_, key, name, L"");
       if (!context.LastValue.empty()) addStatusLine(context.status, L"-->" + context.LastValue);
     }
-    context.registry.DeleteRegValue(HKEY_CURRENT_USER_, key, name);
+    context.registryValues.DeleteRegValue(HKEY_CURRENT_USER_, key, name);
   }
 }
 
@@ -36,7 +36,7 @@ void cleanEnumeratedList(CleanerContext& context, const EnumeratedList& list) {
   for (const wchar_t* key : list.keys()) {
     if (list.place != ListPlace::SubKeys) CleanKey(context, list, key);
     if (list.place == ListPlace::Key) continue;
-    for (const std::wstring& subKey : context.registry.GetRegSubKeyNames(HKEY_CURRENT_USER_, key))
+    for (const std::wstring& subKey : context.registryValues.GetRegSubKeyNames(HKEY_CURRENT_USER_, key))
       CleanKey(context, list, std::wstring(key) + L"\\" + subKey);
   }
 }

@@ -2,6 +2,7 @@
 
 #include "cleaners/clear_d.h"
 #include "cleaners/cleaners.h"
+#include "cleaners/enumerated_lists.h"
 #include "cleaners/lettered_lists.h"
 
 namespace tv {
@@ -12,7 +13,14 @@ constexpr LetteredList kRecentDocs{L"Software\\Microsoft\\Windows\\CurrentVersio
 
 }  // namespace
 
-void clearRecentDocumentsLists(CleanerContext& context) { cleanLetteredList(context, kRecentDocs); }
+void clearRecentDocumentsLists(CleanerContext& context) {
+  cleanLetteredList(context, kRecentDocs);
+  // Where later systems keep the same list (numbered, since Windows XP), and
+  // the file dialogs' lists of files and folders.
+  cleanEnumeratedList(context, enumerated_lists::RecentDocsNumbered);
+  cleanEnumeratedList(context, enumerated_lists::OpenSaveDialogs);
+  cleanEnumeratedList(context, enumerated_lists::LastVisitedDialogs);
+}
 
 void Recent(CleanerContext& context) {
   clearShellFolder(context, L"Recent", KnownFolder::Recent);

@@ -1,5 +1,6 @@
 // Clear Searched Files: what was typed into the file search.
 #include "cleaners/cleaners.h"
+#include "cleaners/enumerated_lists.h"
 #include "cleaners/lettered_lists.h"
 
 namespace tv {
@@ -10,6 +11,11 @@ constexpr LetteredList kDocFindSpec{L"Software\\Microsoft\\Windows\\CurrentVersi
 
 }  // namespace
 
-void Searched(CleanerContext& context) { cleanLetteredList(context, kDocFindSpec); }
+void Searched(CleanerContext& context) {
+  cleanLetteredList(context, kDocFindSpec);
+  // Where later systems keep the searches: the search box, the search assistant.
+  cleanEnumeratedList(context, enumerated_lists::WordWheelQuery);
+  cleanEnumeratedList(context, enumerated_lists::SearchAssistant);
+}
 
 }  // namespace tv

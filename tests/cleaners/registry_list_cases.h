@@ -138,8 +138,9 @@ inline ListCase Reported(const char* cleaner, Cleaner& clean, const std::string&
   return {cleaner, clean, seed};
 }
 
-// Recent documents: every letter to "z" and "MRUList" go unread, without a line;
-// other names and the per-type sub-keys stay.
+// Recent documents: every letter to "z", "MRUList" and the order of the
+// numbered list of later systems, "MRUListEx", go unread, without a line;
+// other names and the per-type sub-keys' lettered values stay.
 inline ListCase RecentDocs() {
   auto seed = [](TestHive& hive) {
     Expected expected;
@@ -148,7 +149,7 @@ inline ListCase RecentDocs() {
     setText(hive, kRecentKey, "MRUList", "zyx");
     hive.set(kRecentKey, "MRUListEx", REG_BINARY_, std::string("\0\0\0\0", 4));
     setText(hive, std::string(kRecentKey) + ".txt", "a", "keep");
-    expected.namesLeft[kRecentKey] = {"MRUListEx"};
+    expected.namesLeft[kRecentKey] = {};
     expected.namesLeft[std::string(kRecentKey) + ".txt"] = {"a"};
     return expected;
   };

@@ -61,9 +61,12 @@ TEST_F(RegistryListsTest, TheNineNumberedListsReadAndDeleteEveryNameOfTheirRange
     for (const auto& [key, names] : c.seed(probeHive).namesLeft) registry.createKey(HKEY_CURRENT_USER_, plainKey(key));
   }
   for (const ListCase& c : cases) run(c);
+  // The places later systems use are tried after each list, each opened
+  // once to list its names; missing here, they add nothing else.
+  constexpr int kLaterPlaces = 8;  // Typed 1, WM 1, Word 1, Rar 5
   EXPECT_EQ(registry.callCount(Op::QueryValue), 1204);
   EXPECT_EQ(registry.callCount(Op::DeleteValue), 1204);
-  EXPECT_EQ(registry.callCount(Op::OpenKeyEx), 2 * 1204) << "each read and each delete opens its key";
+  EXPECT_EQ(registry.callCount(Op::OpenKeyEx), 2 * 1204 + kLaterPlaces) << "each read and each delete opens its key";
   EXPECT_EQ(registry.openKeyCount(), 0);
 }
 
@@ -85,8 +88,13 @@ TEST_F(RegistryListsTest, NamesAreTriedIndexByIndexWithEveryKeyInsideEachIndex) 
 
 TEST_F(RegistryListsTest, RecentDocumentsAreDeletedWithoutBeingRead) {
   check(RecentDocs(), hive, [this](const ListCase& c) { return run(c); });
-  EXPECT_EQ(registry.callCount(Op::QueryValue), 0);
-  EXPECT_EQ(registry.callCount(Op::DeleteValue), 27);
+  // Only whether a key listed is a link is asked, never a value of the list.
+  for (const auto& call : registry.calls()) {
+    if (call.op == Op::QueryValue) {
+      EXPECT_EQ(call.name, kSymbolicLinkValue);
+    }
+  }
+  EXPECT_EQ(registry.callCount(Op::DeleteValue), 28) << "a to z, MRUList and MRUListEx";
 }
 
 TEST_F(RegistryListsTest, AMissingKeyIsNotCreated) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cleaners/enumerated_lists.h"
-#include "cleaners/lettered_lists.h"
+#include "cleaners/recent_documents.h"
 #include "platform/win32/registry_win32.h"
 #include "platform/win32/text_win32.h"
 #include "tests/cleaners/cleaner_harness.h"
@@ -96,7 +96,7 @@ TEST(SeededListedValuesWin32, EverySeededEntryGoesWithItsLineAndEveryNeighbourSt
   Win32Text text;
   CleanerHarness harness(registry, text);
   // The recent documents' letters are the older list's, which the same option erases first.
-  cleanLetteredList(harness.context, lettered_lists::Recent);
+  clearRecentDocumentsLists(harness.context);
   for (const EnumeratedList* list : kLists) cleanEnumeratedList(harness.context, *list);
 
   std::vector<std::wstring> expectedLines;
