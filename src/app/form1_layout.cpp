@@ -30,6 +30,9 @@ constexpr int kOptionHeight = 255;
 struct Builder {
   tk::Window& w;
 
+  // Builders with several values of one type take them by name (designated
+  // initialisers), so a call says which value is which; a value left out keeps
+  // the default written here.
   struct PictureArgs {
     tk::Twips at;
     tk::Art art = tk::Art::None;
