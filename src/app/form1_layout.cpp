@@ -30,26 +30,39 @@ constexpr int kOptionHeight = 255;
 struct Builder {
   tk::Window& w;
 
-  tk::PictureBox& picture(tk::Control& in, const char* name, tk::Twips at, tk::Art art, tk::Color back,
-                          bool shown = true) {
-    auto& p = w.add<tk::PictureBox>(in, name, at);
-    p.setArt(art);
-    p.setBackColor(back);
-    p.setVisible(shown);
+  // Builders with several values of one type take them by name (designated
+  // initialisers), so a call says which value is which; a value left out keeps
+  // the default written here.
+  struct PictureArgs {
+    tk::Twips at;
+    tk::Art art = tk::Art::None;
+    tk::Color back = tk::kWhite;
+    bool shown = true;
+  };
+  tk::PictureBox& picture(tk::Control& in, const char* name, const PictureArgs& args) {
+    auto& p = w.add<tk::PictureBox>(in, name, args.at);
+    p.setArt(args.art);
+    p.setBackColor(args.back);
+    p.setVisible(args.shown);
     return p;
   }
   tk::PictureBox& page(tk::Control& in, const char* name, tk::Twips at, tk::Color borderColor, bool shown) {
-    auto& p = picture(in, name, at, tk::Art::None, tk::kWhite, shown);
+    auto& p = picture(in, name, {.at = at, .shown = shown});
     p.border = true;
     p.borderColor = borderColor;
     return p;
   }
-  tk::Label& label(tk::Control& in, const char* name, tk::Twips at, const wchar_t* caption, tk::Color fore,
-                   bool bold = false) {
-    auto& l = w.add<tk::Label>(in, name, at);
-    l.setCaption(caption);
-    l.setForeColor(fore);
-    l.setBold(bold);
+  struct LabelArgs {
+    tk::Twips at;
+    const wchar_t* caption = L"";
+    tk::Color fore = tk::kBlack;
+    bool bold = false;
+  };
+  tk::Label& label(tk::Control& in, const char* name, const LabelArgs& args) {
+    auto& l = w.add<tk::Label>(in, name, args.at);
+    l.setCaption(args.caption);
+    l.setForeColor(args.fore);
+    l.setBold(args.bold);
     l.transparent = true;
     return l;
   }
@@ -81,21 +94,36 @@ struct Builder {
   }
   // A banner strip with its white bold label.
   tk::PictureBox& banner(const char* name, const char* labelName, tk::Art art) {
-    auto& strip = picture(w, name, {0, 0, 15000, 360}, art, kWindowBlue);
-    label(strip, labelName, {240, 45, 4000, 255}, L"This program can clean Windows: ", tk::kWhite, true);
+    auto& strip = picture(w, name, {.at = {0, 0, 15000, 360}, .art = art, .back = kWindowBlue});
+    label(
+        strip, labelName,
+        {.at = {240, 45, 4000, 255}, .caption = L"This program can clean Windows: ", .fore = tk::kWhite, .bold = true});
     return strip;
   }
+  // One of the imgSMP group: its index and its picture.
+  struct GroupImage {
+    int index;
+    tk::Art art;
+  };
+  struct TabArgs {
+    const char* frame;
+    int left;  // the frame's left edge on the window
+    const char* label;
+    const wchar_t* caption;
+    GroupImage upper;  // in front
+    GroupImage lower;
+  };
   // A page tab: a borderless frame with a white border shape, a white bold
   // centred caption and two images at one spot, the upper one in front.
-  void tab(const char* frame, int left, const char* labelName, const wchar_t* caption, int upper,
-           tk::Art upperArt, int lower, tk::Art lowerArt) {
-    auto& f = w.add<tk::Frame>(w, frame, tk::Twips{left, 720, 1455, 615});
+  void tab(const TabArgs& args) {
+    auto& f = w.add<tk::Frame>(w, args.frame, tk::Twips{args.left, 720, 1455, 615});
     f.setBackColor(kTabBlue);
-    auto& l = label(f, labelName, {480, 180, 855, 255}, caption, tk::kWhite, true);
+    auto& l =
+        label(f, args.label, {.at = {480, 180, 855, 255}, .caption = args.caption, .fore = tk::kWhite, .bold = true});
     l.centered = true;
-    image(f, "imgSMP", upper, {120, 150, 315, 315}, upperArt);
-    image(f, "imgSMP", lower, {120, 150, 315, 315}, lowerArt);
-    auto& edge = w.add<tk::Shape>(f, std::string(frame) + "Border", tk::Twips{0, 0, 1455, 615});
+    image(f, "imgSMP", args.upper.index, {120, 150, 315, 315}, args.upper.art);
+    image(f, "imgSMP", args.lower.index, {120, 150, 315, 315}, args.lower.art);
+    auto& edge = w.add<tk::Shape>(f, std::string(args.frame) + "Border", tk::Twips{0, 0, 1455, 615});
     edge.border = true;
     edge.borderColor = tk::kWhite;
     edge.transparent = true;
@@ -127,21 +155,37 @@ void Form1::describeFrame() {
   auto& file1 = w.add<tk::FileListBox>(w, "File1", tk::Twips{10080, 600, 1215, 1215});
   dir1.setVisible(false);
   file1.setVisible(false);
-  b.picture(w, "Pict3", {960, 1680, 720, 720}, tk::Art::ShieldAmber, tk::kWhite, false);
+  b.picture(w, "Pict3", {.at = {960, 1680, 720, 720}, .art = tk::Art::ShieldAmber, .back = tk::kWhite, .shown = false});
   Picture8 = &b.page(w, "Picture8", {720, 1560, 8175, 4455}, kGrey, false);
   Picture4 = &b.page(w, "Picture4", {720, 1560, 5535, 4455}, kLightGrey, false);
   Picture13 = &b.page(w, "Picture13", {480, 1320, 8655, 4935}, tk::kWhite, true);
   Picture13->setArt(tk::Art::GradientPanel);
-  b.picture(w, "Picture11", {0, 5040, 9615, 495}, tk::Art::BandBlue, kWindowBlue);
-  b.picture(w, "Picture10", {0, 6930 - 1530, 9630, 1530}, tk::Art::BandBlue, kWindowBlue);
+  b.picture(w, "Picture11", {.at = {0, 5040, 9615, 495}, .art = tk::Art::BandBlue, .back = kWindowBlue});
+  b.picture(w, "Picture10", {.at = {0, 6930 - 1530, 9630, 1530}, .art = tk::Art::BandBlue, .back = kWindowBlue});
   b.banner("Pir", "lblBannerIdle", tk::Art::BannerRed);
   b.banner("Piy", "lblBannerBusy", tk::Art::BannerAmber);
   b.banner("Pig", "lblBannerDone", tk::Art::BannerGreen);
-  b.picture(w, "Picture9", {0, 360, 15000, 90}, tk::Art::DecorStrip, kWindowBlue);
-  b.tab("Frame3", 480, "Label7", L"Home", 11, tk::Art::TabIconHomeLit, 8, tk::Art::TabIconHome);
-  b.tab("Frame2", 2040, "Label18", L"Clean", 6, tk::Art::TabIconCleanLit, 9, tk::Art::TabIconClean);
-  b.tab("Frame1", 3720, "Label17", L"About", 5, tk::Art::TabIconAboutLit, 10, tk::Art::TabIconAbout);
-  auto& update = b.label(w, "Label48", {7680, 960, 1095, 255}, L"Update Now", tk::kWhite, true);
+  b.picture(w, "Picture9", {.at = {0, 360, 15000, 90}, .art = tk::Art::DecorStrip, .back = kWindowBlue});
+  b.tab({.frame = "Frame3",
+         .left = 480,
+         .label = "Label7",
+         .caption = L"Home",
+         .upper = {.index = 11, .art = tk::Art::TabIconHomeLit},
+         .lower = {.index = 8, .art = tk::Art::TabIconHome}});
+  b.tab({.frame = "Frame2",
+         .left = 2040,
+         .label = "Label18",
+         .caption = L"Clean",
+         .upper = {.index = 6, .art = tk::Art::TabIconCleanLit},
+         .lower = {.index = 9, .art = tk::Art::TabIconClean}});
+  b.tab({.frame = "Frame1",
+         .left = 3720,
+         .label = "Label17",
+         .caption = L"About",
+         .upper = {.index = 5, .art = tk::Art::TabIconAboutLit},
+         .lower = {.index = 10, .art = tk::Art::TabIconAbout}});
+  auto& update =
+      b.label(w, "Label48", {.at = {7680, 960, 1095, 255}, .caption = L"Update Now", .fore = tk::kWhite, .bold = true});
   update.setToolTip(L"Update");
   b.image(w, "imgSMP", 7, {7320, 960, 255, 255}, tk::Art::IconUpdate);
   b.image(w, "imgSMP", 3, {8880, 960, 255, 255}, tk::Art::IconUpdate);
@@ -152,25 +196,32 @@ tk::PictureBox& Form1::describeHomePage() {
   tk::Window& w = window_;
   Builder b{w};
   tk::PictureBox& home = *Picture13;
-  auto& side = b.picture(home, "Picture5", {6360, 240, 1935, 4455}, tk::Art::None, tk::kWhite);
+  auto& side = b.picture(home, "Picture5", {.at = {6360, 240, 1935, 4455}, .art = tk::Art::None, .back = tk::kWhite});
   side.border = true;
   side.borderColor = kLightGrey;
   List1 = &w.add<tk::ListBox>(home, "List1", tk::Twips{240, 3240, 5475, 1395}, true);
   Che2212ck3 = &b.check(home, "Che2212ck3", {240, 2640, 255, 255}, L"", tk::kBlack, kStartupBack);
-  b.picture(home, "Pict", {480, 360, 720, 720}, tk::Art::ShieldRed, tk::kWhite);
-  b.picture(home, "Pict2", {480, 360, 720, 720}, tk::Art::ShieldGreen, tk::kWhite, false);
-  b.picture(home, "Pictd2", {4920, 480, 480, 480}, tk::Art::BinFull, tk::kWhite);
-  b.picture(home, "Pictd1", {4920, 480, 480, 480}, tk::Art::BinEmpty, tk::kWhite, false);
-  b.label(home, "Label23", {1200, 600, 2655, 255}, L"This program can clean:", kGreen, true);
-  b.label(home, "Label24", {720, 1200, 3495, 615},
-          L"Keep your computer clean of Internet clutter with this easy to use PC cleaner", tk::kBlack);
-  auto& updateHome = b.label(home, "Label1", {720, 2040, 1095, 255}, L"Update Now", kLinkBlue, true);
+  b.picture(home, "Pict", {.at = {480, 360, 720, 720}, .art = tk::Art::ShieldRed, .back = tk::kWhite});
+  b.picture(home, "Pict2",
+            {.at = {480, 360, 720, 720}, .art = tk::Art::ShieldGreen, .back = tk::kWhite, .shown = false});
+  b.picture(home, "Pictd2", {.at = {4920, 480, 480, 480}, .art = tk::Art::BinFull, .back = tk::kWhite});
+  b.picture(home, "Pictd1",
+            {.at = {4920, 480, 480, 480}, .art = tk::Art::BinEmpty, .back = tk::kWhite, .shown = false});
+  b.label(home, "Label23",
+          {.at = {1200, 600, 2655, 255}, .caption = L"This program can clean:", .fore = kGreen, .bold = true});
+  b.label(home, "Label24",
+          {.at = {720, 1200, 3495, 615},
+           .caption = L"Keep your computer clean of Internet clutter with this easy to use PC cleaner",
+           .fore = tk::kBlack});
+  auto& updateHome = b.label(home, "Label1",
+                             {.at = {720, 2040, 1095, 255}, .caption = L"Update Now", .fore = kLinkBlue, .bold = true});
   updateHome.setToolTip(L"Update");
   b.image(home, "imgSMP", 0, {1920, 2040, 255, 255}, tk::Art::IconUpdate);
   b.line(home, "Line1", {240, 2520, 5520, 0}, kGrey);
   b.line(home, "Line2", {240, 2520, 5520, 0}, kGrey);
-  b.label(home, "Label5624", {720, 2640, 2535, 255}, L"Launch Tolvane on Startup", tk::kBlack);
-  b.label(home, "Label12", {240, 3000, 1215, 255}, L"status", tk::kBlack);
+  b.label(home, "Label5624",
+          {.at = {720, 2640, 2535, 255}, .caption = L"Launch Tolvane on Startup", .fore = tk::kBlack});
+  b.label(home, "Label12", {.at = {240, 3000, 1215, 255}, .caption = L"status", .fore = tk::kBlack});
   b.line(home, "Line3", {6000, 240, 0, 4440}, kGrey);
   b.line(home, "Line4", {6000, 240, 0, 4440}, kGrey);
   Che2212ck3->setValue(1);  // ticked as designed
@@ -185,11 +236,12 @@ void Form1::describeSidePanel(tk::PictureBox& side) {
   b.check(side, "Check1", {240, 1560, 975, 255}, L"Windows", kDarkGrey, tk::kWhite);
   b.check(side, "Check2", {240, 1920, 975, 255}, L"Browser", kDarkGrey, tk::kWhite);
   b.check(side, "Check3", {240, 2280, 975, 255}, L"Programs", kDarkGrey, tk::kWhite);
-  b.picture(side, "Pictue3", {240, 480, 735, 735}, tk::Art::Broom, tk::kWhite);
-  b.label(side, "Label19", {120, 120, 1695, 255}, L"Clean Options:", tk::kBlack, true);
-  b.label(side, "Label20", {1440, 1560, 375, 255}, L"view", kLinkBlue);
-  b.label(side, "Label21", {1440, 1920, 375, 255}, L"view", kLinkBlue);
-  b.label(side, "Label22", {1440, 2280, 375, 255}, L"view", kLinkBlue);
+  b.picture(side, "Pictue3", {.at = {240, 480, 735, 735}, .art = tk::Art::Broom, .back = tk::kWhite});
+  b.label(side, "Label19",
+          {.at = {120, 120, 1695, 255}, .caption = L"Clean Options:", .fore = tk::kBlack, .bold = true});
+  b.label(side, "Label20", {.at = {1440, 1560, 375, 255}, .caption = L"view", .fore = kLinkBlue});
+  b.label(side, "Label21", {.at = {1440, 1920, 375, 255}, .caption = L"view", .fore = kLinkBlue});
+  b.label(side, "Label22", {.at = {1440, 2280, 375, 255}, .caption = L"view", .fore = kLinkBlue});
   b.image(side, "Image4", -1, {240, 2640, 240, 240}, tk::Art::IconBullet);
 }
 
@@ -198,9 +250,9 @@ void Form1::describeCleanPage() {
   tk::Window& w = window_;
   Builder b{w};
   tk::PictureBox& clean = *Picture4;
-  Picture1 = &b.picture(clean, "Picture1", {240, 240, 4575, 3405}, tk::Art::None, tk::kWhite);
-  Picture2 = &b.picture(clean, "Picture2", {240, 240, 4575, 2805}, tk::Art::None, tk::kWhite);
-  Picture3 = &b.picture(clean, "Picture3", {240, 240, 4575, 3645}, tk::Art::None, tk::kWhite);
+  Picture1 = &b.picture(clean, "Picture1", {.at = {240, 240, 4575, 3405}, .art = tk::Art::None, .back = tk::kWhite});
+  Picture2 = &b.picture(clean, "Picture2", {.at = {240, 240, 4575, 2805}, .art = tk::Art::None, .back = tk::kWhite});
+  Picture3 = &b.picture(clean, "Picture3", {.at = {240, 240, 4575, 3645}, .art = tk::Art::None, .back = tk::kWhite});
   const struct {
     tk::PictureBox* panel;
     const wchar_t* heading;
@@ -220,8 +272,9 @@ void Form1::describeCleanPage() {
               tk::kWhite);
       top += 360;
     }
-    b.picture(*p.panel, p.cornerName, {3840, 0, 735, 735}, tk::Art::PanelCorner, tk::kWhite);
-    b.label(*p.panel, p.headingName, {0, 0, 2415, 255}, p.heading, kHeadingBlue, true);
+    b.picture(*p.panel, p.cornerName, {.at = {3840, 0, 735, 735}, .art = tk::Art::PanelCorner, .back = tk::kWhite});
+    b.label(*p.panel, p.headingName,
+            {.at = {0, 0, 2415, 255}, .caption = p.heading, .fore = kHeadingBlue, .bold = true});
   }
   List2 = &w.add<tk::ListBox>(*Picture2, "List2", tk::Twips{0, 3000, 4455, 615}, false);
   List2->setToolTip(L"IE Cache");
@@ -233,20 +286,23 @@ void Form1::describeCleanPage() {
 void Form1::describeAboutPage() {
   Builder b{window_};
   tk::PictureBox& about = *Picture8;
-  b.picture(about, "Picture12", {3000, 120, 2295, 1695}, tk::Art::Logo, tk::kWhite);
-  b.label(about, "lblProduct", {240, 360, 2535, 255}, L"Tolvane", tk::kBlack, true);
-  b.label(about, "lblButton", {240, 720, 1215, 255}, L"Scourby", tk::kBlack);
-  b.label(about, "lblVersion", {1560, 720, 1215, 255}, L"V 8.0.6", kGrey);
-  b.label(about, "Label13", {6120, 240, 1815, 255}, L"Help.", kLinkBlue).setToolTip(L"Help");
-  b.label(about, "Label6", {6120, 720, 1815, 255}, L"Update Now", kLinkBlue).setToolTip(L"Update");
-  auto& getvale = b.label(about, "Label8", {6120, 1200, 1815, 255}, L"Getvale", kLinkBlue);
+  b.picture(about, "Picture12", {.at = {3000, 120, 2295, 1695}, .art = tk::Art::Logo, .back = tk::kWhite});
+  b.label(about, "lblProduct", {.at = {240, 360, 2535, 255}, .caption = L"Tolvane", .fore = tk::kBlack, .bold = true});
+  b.label(about, "lblButton", {.at = {240, 720, 1215, 255}, .caption = L"Scourby", .fore = tk::kBlack});
+  b.label(about, "lblVersion", {.at = {1560, 720, 1215, 255}, .caption = L"V 8.0.6", .fore = kGrey});
+  b.label(about, "Label13", {.at = {6120, 240, 1815, 255}, .caption = L"Help.", .fore = kLinkBlue}).setToolTip(L"Help");
+  b.label(about, "Label6", {.at = {6120, 720, 1815, 255}, .caption = L"Update Now", .fore = kLinkBlue})
+      .setToolTip(L"Update");
+  auto& getvale = b.label(about, "Label8", {.at = {6120, 1200, 1815, 255}, .caption = L"Getvale", .fore = kLinkBlue});
   getvale.setToolTip(L"Getvale");
   b.image(about, "imgSMP", 1, {5760, 240, 255, 255}, tk::Art::IconHelp);
   b.image(about, "imgSMP", 2, {5760, 720, 255, 255}, tk::Art::IconUpdate);
   b.image(about, "imgSMP", 4, {5760, 1200, 255, 255}, tk::Art::IconSite);
   b.line(about, "Line5", {0, 1920, 8175, 0}, kGrey);
   b.line(about, "Line6", {5400, 120, 0, 1680}, kGrey);
-  b.label(about, "lblCanClean", {120, 2040, 4000, 255}, L"This program can clean Windows: ", tk::kBlack, true);
+  b.label(
+      about, "lblCanClean",
+      {.at = {120, 2040, 4000, 255}, .caption = L"This program can clean Windows: ", .fore = tk::kBlack, .bold = true});
   const struct {
     int left;
     const char* name;
@@ -262,18 +318,20 @@ void Form1::describeAboutPage() {
        {L"Typed Commands In Run", L"Clear Recent Documents", L"Clear Searched Files", L"Clear Temp"}},
   };
   for (const auto& column : columns) {
-    b.label(about, column.name, {column.left, 2280, 1575, 255}, column.heading, kGreen, true);
+    b.label(about, column.name,
+            {.at = {column.left, 2280, 1575, 255}, .caption = column.heading, .fore = kGreen, .bold = true});
     b.image(about, (std::string(column.name) + "Icon").c_str(), -1, {column.left - 300, 2280, 240, 240},
             tk::Art::IconBullet);
     int top = 2640;
     int row = 0;
     for (const wchar_t* item : column.items) {
-      b.label(about, (std::string(column.name) + std::to_string(row++)).c_str(), {column.left, top, 3015, 240},
-              item, tk::kBlack);
+      b.label(about, (std::string(column.name) + std::to_string(row++)).c_str(),
+              {.at = {column.left, top, 3015, 240}, .caption = item, .fore = tk::kBlack});
       top += 240;
     }
   }
-  auto& host = b.label(about, "Label47", {6120, 4080, 1935, 255}, L"" TOLVANE_DOWNLOAD_HOST, kLinkBlue);
+  auto& host = b.label(about, "Label47",
+                       {.at = {6120, 4080, 1935, 255}, .caption = L"" TOLVANE_DOWNLOAD_HOST, .fore = kLinkBlue});
   host.setUnderline(true);
 }
 

@@ -11,8 +11,11 @@
 #include "app/command_line.h"
 #include "app/command_line_run.h"
 #include "app/form1.h"
+#include "platform/failure_report.h"
 #include "platform/win32/console_output_win32.h"
+#include "platform/win32/failure_report_win32.h"
 #include "platform/win32/report_caught_exception.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_binding.h"
 #include "platform/win32/win32_platform.h"
 
@@ -47,10 +50,9 @@ int runProgram(HINSTANCE instance) {
 std::vector<std::wstring> programArguments() {
   std::vector<std::wstring> arguments;
   int count = 0;
-  LPWSTR* split = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (split == nullptr) return arguments;
-  for (int i = 1; i < count; ++i) arguments.emplace_back(split[i]);
-  LocalFree(split);
+  const tv::UniqueLocalMemory<LPWSTR*> split(CommandLineToArgvW(GetCommandLineW(), &count));
+  if (!split) return arguments;
+  for (int i = 1; i < count; ++i) arguments.emplace_back(split.get()[i]);
   return arguments;
 }
 
@@ -87,6 +89,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // No system error box, whatever fails.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   try {
+    // Failures the program goes past are still told to a debugger.
+    tv::setFailureCallback(tv::SendFailureToDebugger);
     const std::vector<std::wstring> arguments = programArguments();
     if (!arguments.empty()) return runWithoutWindow(arguments);
     return runProgram(instance);

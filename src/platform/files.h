@@ -129,6 +129,9 @@ struct FileHandleTraits {
   using Handle = FileHandle;
   static BOOL close(Files& files, FileHandle file) { return files.CloseHandle(file); }
   static constexpr BOOL kNothingHeld = 0;
+  static constexpr const char* kCloseOperation = "CloseHandle";
+  static bool failed(BOOL result) { return result == 0; }
+  static DWORD error(Files& files, BOOL) { return files.GetLastError(); }
 };
 // An open file or folder, closed through the files interface when it goes.
 using ScopedFileHandle = ScopedHandle<FileHandleTraits>;

@@ -51,6 +51,8 @@ struct RegKeyTraits {
   using Handle = RegKey;
   static LONG close(Registry& registry, RegKey key) { return registry.RegCloseKey(key); }
   static constexpr LONG kNothingHeld = ERROR_INVALID_HANDLE_;
+  static constexpr const char* kCloseOperation = "RegCloseKey";
+  static bool failed(LONG result) { return result != ERROR_SUCCESS_; }
 };
 // An opened key, closed through the registry when it goes.
 using ScopedRegKey = ScopedHandle<RegKeyTraits>;

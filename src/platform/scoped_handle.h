@@ -2,14 +2,25 @@
 // interface when it goes, so a test that records the calls still sees the
 // close. `close()` closes early and returns the result where a caller needs it.
 #pragma once
+#include <concepts>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
+
+#include "platform/failure_report.h"
 
 namespace tv {
 
 // Traits name the interface (Api), the handle type (Handle), how to close one
 // (static close(Api&, Handle)) and, for a close with a result, what close()
 // returns when nothing is held (kNothingHeld).
+//
+// A close with a result may also say when it failed (static bool failed(Result))
+// and the call's name (kCloseOperation). A close the destructor makes has no
+// caller to hand its result to; when it fails, it is reported
+// (reportIgnoredFailure) with the error: the traits' static
+// error(Api&, Result) where they give one (a BOOL close's last error), else the
+// result itself.
 template <class Traits>
 class ScopedHandle {
  public:
@@ -20,8 +31,9 @@ class ScopedHandle {
   explicit ScopedHandle(Api& api, HandleType handle = {}) : api_(&api), handle_(handle) {}
   ~ScopedHandle() {
     try {
-      close();
+      closeAndReport();
     } catch (...) {  // a close that throws must not end the program from a destructor
+      reportCaughtException(closeOperation());
     }
   }
   ScopedHandle(const ScopedHandle&) = delete;
@@ -55,6 +67,33 @@ class ScopedHandle {
   }
 
  private:
+  static constexpr bool kTellsFailure = requires(Result result) {
+    { Traits::failed(result) } -> std::convertible_to<bool>;
+  };
+
+  static constexpr const char* closeOperation() {
+    if constexpr (requires { Traits::kCloseOperation; }) {
+      return Traits::kCloseOperation;
+    } else {
+      return "closing a handle";
+    }
+  }
+
+  void closeAndReport() {
+    if constexpr (std::is_void_v<Result> || !kTellsFailure) {
+      close();
+    } else {
+      if (!handle_) return;
+      const Result result = close();
+      if (!Traits::failed(result)) return;
+      if constexpr (requires { Traits::error(*api_, result); }) {
+        reportIgnoredFailure(closeOperation(), static_cast<std::uint32_t>(Traits::error(*api_, result)));
+      } else {
+        reportIgnoredFailure(closeOperation(), static_cast<std::uint32_t>(result));
+      }
+    }
+  }
+
   Api* api_;
   HandleType handle_;
 };

@@ -34,6 +34,9 @@ struct UrlCacheFindTraits {
   using Handle = UrlCacheFind;
   static BOOL close(UrlCache& cache, UrlCacheFind find) { return cache.FindCloseUrlCache(find); }
   static constexpr BOOL kNothingHeld = 0;
+  static constexpr const char* kCloseOperation = "FindCloseUrlCache";
+  static bool failed(BOOL result) { return result == 0; }
+  static DWORD error(UrlCache& cache, BOOL) { return cache.GetLastError(); }
 };
 // An enumeration of the cache, closed (FindCloseUrlCache) when it goes.
 using ScopedUrlCacheFind = ScopedHandle<UrlCacheFindTraits>;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/failure_report.h"
+
 namespace tv {
 namespace {
 
@@ -9,10 +11,11 @@ constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Ru
 constexpr LONG kNoTranslation = 1113;  // ERROR_NO_UNICODE_TRANSLATION
 
 // Opens the Run key (never creating it), runs `operation` on it, closes it
-// whatever the operation returned. Any failure thrown on the way is swallowed;
-// the guard closes the key if it was open.
+// whatever the operation returned. Any failure thrown on the way gives false
+// and is reported under `name` (what() as the subject); the guard closes the
+// key if it was open.
 template <typename Operation>
-TruthValue WithRunKey(Registry& registry, Text& text, TruthValue rootFlag, Operation operation) {
+TruthValue WithRunKey(Registry& registry, Text& text, TruthValue rootFlag, const char* name, Operation operation) {
   try {
     const RegKey root = rootFlag != kFalse ? HKEY_LOCAL_MACHINE_ : HKEY_CURRENT_USER_;
     ScopedRegKey key(registry);
@@ -21,6 +24,7 @@ TruthValue WithRunKey(Registry& registry, Text& text, TruthValue rootFlag, Opera
     const LONG closed = key.close();
     return done == ERROR_SUCCESS_ && closed == ERROR_SUCCESS_ ? kTrue : kFalse;
   } catch (...) {
+    reportCaughtException(name);
     return kFalse;
   }
 }
@@ -29,7 +33,7 @@ TruthValue WithRunKey(Registry& registry, Text& text, TruthValue rootFlag, Opera
 
 TruthValue Module2::SetStartupEntry(TruthValue rootFlag, const std::wstring& data,
                                     const std::wstring& valueName) {
-  return WithRunKey(registry_, text_, rootFlag, [&](RegKey key) {
+  return WithRunKey(registry_, text_, rootFlag, "SetStartupEntry", [&](RegKey key) {
     // Both texts are converted before the call, so the value is written whole or not at all.
     const std::string name = text_.ToAnsi(valueName);
     const std::string bytes = text_.ToAnsi(data);
@@ -43,7 +47,7 @@ TruthValue Module2::SetStartupEntry(TruthValue rootFlag, const std::wstring& dat
 }
 
 TruthValue Module2::RemoveStartupEntry(TruthValue rootFlag, const std::wstring& valueName) {
-  return WithRunKey(registry_, text_, rootFlag,
+  return WithRunKey(registry_, text_, rootFlag, "RemoveStartupEntry",
                     [&](RegKey key) { return registry_.RegDeleteValueA(key, text_.ToAnsi(valueName)); });
 }
 

@@ -6,7 +6,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/failure_report.h"
 #include "platform/standin/registry_standin.h"
+#include "tests/platform/failure_recorder.h"
 #include "tests/registry/latin1_text.h"
 
 namespace tv {
@@ -181,6 +183,40 @@ TEST_F(Module2Test, AFailedCloseMakesTheResultFalse) {
   registry.failNext(Op::CloseKey, ERROR_INVALID_HANDLE_);
   EXPECT_EQ(module.RemoveStartupEntry(kFalse, L"Tolvane"), kFalse);
   EXPECT_EQ(entry(), std::nullopt);
+}
+
+TEST_F(Module2Test, AnExceptionCaughtOnTheWayIsReportedOnceUnderTheOperation) {
+  const struct {
+    const char* what;
+    const wchar_t* poison;
+    bool remove;
+    const char* operation;
+  } cases[] = {
+      {"set, the data", L"t.exe", false, "SetStartupEntry"},
+      {"set, the key's path", L"Run", false, "SetStartupEntry"},
+      {"remove, the value's name", L"Tolvane", true, "RemoveStartupEntry"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunKeys t;
+    t.text.poison = c.poison;
+    FailureRecorder recorder;
+    const TruthValue result = c.remove ? t.module.RemoveStartupEntry(kFalse, L"Tolvane")
+                                       : t.module.SetStartupEntry(kFalse, L"\"C:\\t.exe\"", L"Tolvane");
+    EXPECT_EQ(result, kFalse);
+    EXPECT_EQ(recorder.entries(), (std::vector<ReportedFailure>{{c.operation, kErrorExceptionCaught, L"bad text"}}));
+    EXPECT_EQ(t.registry.openKeyCount(), 0);
+  }
+}
+
+TEST_F(Module2Test, AFailureReturnedToTheCallerIsNotReported) {
+  FailureRecorder recorder;
+  registry.failNext(Op::CloseKey, ERROR_INVALID_HANDLE_);
+  EXPECT_EQ(module.SetStartupEntry(kFalse, L"\"C:\\t.exe\"", L"Tolvane"), kFalse);
+  registry.failNext(Op::SetValue, ERROR_ACCESS_DENIED_);
+  EXPECT_EQ(module.SetStartupEntry(kFalse, L"\"C:\\t.exe\"", L"Tolvane"), kFalse);
+  EXPECT_EQ(module.RemoveStartupEntry(kFalse, L"Missing"), kFalse);
+  EXPECT_TRUE(recorder.entries().empty());
 }
 
 TEST_F(Module2Test, DataTheCodePageCannotHoldIsNotWrittenAtAll) {

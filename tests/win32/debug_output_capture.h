@@ -4,7 +4,9 @@
 #pragma once
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tv {
@@ -40,8 +42,13 @@ class DebugOutputCapture {
     if (record.ExceptionCode == kPrintWide) {
       lines().emplace_back(reinterpret_cast<const wchar_t*>(record.ExceptionInformation[1]));
     } else if (record.ExceptionCode == kPrintAnsi) {
-      const std::string ansi(reinterpret_cast<const char*>(record.ExceptionInformation[1]));
-      lines().emplace_back(ansi.begin(), ansi.end());
+      // Read back as a debugger reads it, in the ANSI code page.
+      const char* ansi = reinterpret_cast<const char*>(record.ExceptionInformation[1]);
+      const int length = MultiByteToWideChar(CP_ACP, 0, ansi, -1, nullptr, 0);
+      std::wstring wide(length > 0 ? static_cast<std::size_t>(length) : 0, L'\0');
+      if (length > 0) MultiByteToWideChar(CP_ACP, 0, ansi, -1, wide.data(), length);
+      if (!wide.empty()) wide.pop_back();  // the terminator
+      lines().push_back(std::move(wide));
     }
     return EXCEPTION_CONTINUE_SEARCH;
   }

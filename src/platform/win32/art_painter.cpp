@@ -32,7 +32,7 @@ Dib createDib(int width, int height) {
 
 // Draws the picture over a plain background colour.
 bool render(const Dib& dib, tk::Art art, int width, int height, tk::Color background) {
-  MemoryDC dc;
+  MemoryDC dc(CreateCompatibleDC(nullptr));
   if (dc.get() == nullptr || !dib.bitmap) return false;
   Selected select(dc.get(), dib.bitmap.get());
   const RECT all{0, 0, width, height};
@@ -101,7 +101,7 @@ void ArtPainter::paint(HDC dc, tk::Art art, const RECT& rect) {
   const int height = rect.bottom - rect.top;
   HBITMAP bitmap = picture(art, width, height);
   if (bitmap == nullptr) return;
-  MemoryDC source(dc);
+  MemoryDC source(CreateCompatibleDC(dc));
   Selected select(source.get(), bitmap);
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   AlphaBlend(dc, rect.left, rect.top, width, height, source.get(), 0, 0, width, height, blend);

@@ -57,7 +57,18 @@ struct FindHandleTraits {
   static void close(Type find) noexcept { ::FindClose(find); }
 };
 
+// Memory the system allocated for the caller with LocalAlloc (CommandLineToArgvW,
+// FormatMessage, security descriptors), held as the pointer it really is.
+template <typename Pointer>
+struct LocalMemoryTraits {
+  using Type = Pointer;
+  static Type invalid() noexcept { return nullptr; }
+  static void close(Type memory) noexcept { ::LocalFree(memory); }
+};
+
 using UniqueHkey = UniqueHandle<HkeyTraits>;
 using UniqueFindHandle = UniqueHandle<FindHandleTraits>;
+template <typename Pointer>
+using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits<Pointer>>;
 
 }  // namespace tv

@@ -6,67 +6,67 @@
 #include <map>
 #include <string>
 #include <tuple>
-#include <utility>
 
 #include "platform/toolkit/geometry.h"
+#include "platform/win32/unique_handle.h"
 
 namespace tv {
 
-// Owns one GDI object (pen, brush, font, bitmap, region).
+// A GDI object (pen, brush, font, bitmap, region), deleted with DeleteObject.
 template <class H>
-class GdiObject {
+struct GdiObjectTraits {
+  using Type = H;
+  static Type invalid() noexcept { return nullptr; }
+  static void close(Type object) noexcept { DeleteObject(object); }
+};
+template <class H>
+using GdiObject = UniqueHandle<GdiObjectTraits<H>>;
+
+// A memory device context (CreateCompatibleDC), deleted with DeleteDC.
+struct MemoryDcTraits {
+  using Type = HDC;
+  static Type invalid() noexcept { return nullptr; }
+  static void close(Type dc) noexcept { DeleteDC(dc); }
+};
+using MemoryDC = UniqueHandle<MemoryDcTraits>;
+
+// A window's device context (GetDC): ReleaseDC needs the window as well, so
+// the pair is the handle. A null window names the screen.
+struct WindowDcHandle {
+  HWND window = nullptr;
+  HDC dc = nullptr;
+  bool operator==(const WindowDcHandle&) const = default;
+};
+struct WindowDcTraits {
+  using Type = WindowDcHandle;
+  static Type invalid() noexcept { return {}; }
+  static void close(Type held) noexcept { ReleaseDC(held.window, held.dc); }
+};
+class WindowDC : public UniqueHandle<WindowDcTraits> {
  public:
-  GdiObject() = default;
-  explicit GdiObject(H handle) : handle_(handle) {}
-  ~GdiObject() { reset(); }
-  GdiObject(GdiObject&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  GdiObject& operator=(GdiObject&& other) noexcept {
-    if (this != &other) {
-      reset();
-      handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
+  explicit WindowDC(HWND window) {
+    if (HDC dc = GetDC(window)) reset({window, dc});
   }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-
-  H get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-  void reset(H handle = nullptr) {
-    if (handle_ != nullptr) DeleteObject(handle_);
-    handle_ = handle;
-  }
-
- private:
-  H handle_ = nullptr;
+  HDC dc() const noexcept { return get().dc; }
 };
 
-// Selects an object into a device context and puts the previous one back.
-class Selected {
- public:
-  Selected(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
-  ~Selected() { SelectObject(dc_, previous_); }
-  Selected(const Selected&) = delete;
-  Selected& operator=(const Selected&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
+// An object selected into a device context; going, it puts back the object
+// the selection replaced. Declared after what it selects, so it goes first.
+struct SelectionHandle {
+  HDC dc = nullptr;
+  HGDIOBJ previous = nullptr;
+  bool operator==(const SelectionHandle&) const = default;
 };
-
-// A memory device context compatible with the screen; deleted with the object.
-class MemoryDC {
+struct SelectionTraits {
+  using Type = SelectionHandle;
+  static Type invalid() noexcept { return {}; }
+  static void close(Type held) noexcept { SelectObject(held.dc, held.previous); }
+};
+class Selected : public UniqueHandle<SelectionTraits> {
  public:
-  explicit MemoryDC(HDC like = nullptr) : dc_(CreateCompatibleDC(like)) {}
-  ~MemoryDC() {
-    if (dc_ != nullptr) DeleteDC(dc_);
+  Selected(HDC dc, HGDIOBJ object) {
+    if (HGDIOBJ previous = SelectObject(dc, object)) reset({dc, previous});
   }
-  MemoryDC(const MemoryDC&) = delete;
-  MemoryDC& operator=(const MemoryDC&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
 };
 
 // Pixel height of a point size on the 96-dpi grid the window is laid out on

@@ -29,16 +29,15 @@ RECT Win32Binding::windowlessRect(const tk::Control& control) const {
   if (!autoSized(control)) return r;
   // A label without a size takes the size of its text: one line, or the lines
   // its given width wraps it into.
-  HDC dc = GetDC(nullptr);
-  HFONT font = gdi_.font(control.font());
-  HGDIOBJ old = SelectObject(dc, font);
   RECT text{0, 0, r.right > r.left ? r.right - r.left : 0, 0};
-  const std::wstring& caption = control.caption();
-  const UINT flags = DT_CALCRECT | DT_NOPREFIX | (text.right > 0 ? DT_WORDBREAK : DT_SINGLELINE);
-  DrawTextW(dc, caption.empty() ? L" " : caption.c_str(), caption.empty() ? 1 : static_cast<int>(caption.size()),
-            &text, flags);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  {
+    const WindowDC screen(nullptr);
+    const Selected font(screen.dc(), gdi_.font(control.font()));
+    const std::wstring& caption = control.caption();
+    const UINT flags = DT_CALCRECT | DT_NOPREFIX | (text.right > 0 ? DT_WORDBREAK : DT_SINGLELINE);
+    DrawTextW(screen.dc(), caption.empty() ? L" " : caption.c_str(),
+              caption.empty() ? 1 : static_cast<int>(caption.size()), &text, flags);
+  }
   if (control.place().width <= 0) r.right = r.left + text.right;
   if (control.place().height <= 0) r.bottom = r.top + text.bottom;
   return r;
@@ -60,9 +59,9 @@ void Win32Binding::paintContainer(HWND hwnd, HDC dc, const RECT& area, tk::Contr
   const int height = area.bottom - area.top;
   if (dc == nullptr || width <= 0 || height <= 0) return;
   // Drawn off screen and copied in one piece, so hover changes do not flicker.
-  MemoryDC buffer(dc);
+  MemoryDC buffer(CreateCompatibleDC(dc));
   GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc, width, height));
-  if (buffer.get() == nullptr || !bitmap) return;
+  if (!buffer || !bitmap) return;
   Selected select(buffer.get(), bitmap.get());
   HDC out = buffer.get();
   SetViewportOrgEx(out, -area.left, -area.top, nullptr);
