@@ -3,6 +3,8 @@
 // Places are in twips inside the container; in each container the controls
 // are created front to back.
 #include "app/form1.h"
+
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -254,27 +256,25 @@ void Form1::describeCleanPage() {
   Picture2 = &b.picture(clean, "Picture2", {.at = {240, 240, 4575, 2805}, .art = tk::Art::None, .back = tk::kWhite});
   Picture3 = &b.picture(clean, "Picture3", {.at = {240, 240, 4575, 3645}, .art = tk::Art::None, .back = tk::kWhite});
   const struct {
+    Group group;
     tk::PictureBox* panel;
-    const wchar_t* heading;
     const char* headingName;
     const char* cornerName;
-    std::initializer_list<const char*> boxes;  // top to bottom
   } panels[] = {
-      {Picture1, L"Windows", "Label2", "Picture14", {"chTemp", "chRec", "chRun", "chSearched"}},
-      {Picture2, L"Browser", "Label3", "Picture15", {"chHis", "chIETemp", "chTyped", "chCook"}},
-      {Picture3, L"Programs", "Label4", "Picture16",
-       {"chWM", "chWord", "chPaint", "chZip", "chRar", "chNero", "chCover", "chVB"}},
+      {Group::Windows, Picture1, "Label2", "Picture14"},
+      {Group::Browser, Picture2, "Label3", "Picture15"},
+      {Group::Programs, Picture3, "Label4", "Picture16"},
   };
   for (const auto& p : panels) {
-    int top = 480;
-    for (const char* box : p.boxes) {
-      b.check(*p.panel, box, {0, top, kOptionWidth, kOptionHeight}, cleanOption(box).caption, tk::kBlack,
-              tk::kWhite);
-      top += 360;
-    }
+    // Created top to bottom, each option at its row.
+    std::vector<const CleanOption*> boxes = membersOf(p.group);
+    std::ranges::sort(boxes, {}, &CleanOption::panelRow);
+    for (const CleanOption* option : boxes)
+      b.check(*p.panel, option->box, {0, 480 + 360 * option->panelRow, kOptionWidth, kOptionHeight}, option->caption,
+              tk::kBlack, tk::kWhite);
     b.picture(*p.panel, p.cornerName, {.at = {3840, 0, 735, 735}, .art = tk::Art::PanelCorner, .back = tk::kWhite});
     b.label(*p.panel, p.headingName,
-            {.at = {0, 0, 2415, 255}, .caption = p.heading, .fore = kHeadingBlue, .bold = true});
+            {.at = {0, 0, 2415, 255}, .caption = optionGroup(p.group).name, .fore = kHeadingBlue, .bold = true});
   }
   List2 = &w.add<tk::ListBox>(*Picture2, "List2", tk::Twips{0, 3000, 4455, 615}, false);
   List2->setToolTip(L"IE Cache");

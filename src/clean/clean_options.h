@@ -4,7 +4,6 @@
 // boxes, the Clean page, the command line and its usage all read this table.
 #pragma once
 #include <array>
-#include <string_view>
 #include <vector>
 
 #include "clean/option_groups.h"
@@ -48,9 +47,6 @@ inline constexpr const wchar_t* kCompletedLine = L"->Completed<-";
 
 // A group's options in run order, which is also the order its group box ticks them.
 std::vector<const CleanOption*> membersOf(Group group);
-
-// The option whose check box has this name; the program names only real boxes.
-const CleanOption& cleanOption(std::string_view box);
 
 // An option's place in kCleanOptions.
 inline std::size_t indexOf(const CleanOption& option) { return static_cast<std::size_t>(&option - kCleanOptions.data()); }

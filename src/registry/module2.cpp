@@ -19,10 +19,18 @@ TruthValue WithRunKey(Registry& registry, Text& text, TruthValue rootFlag, const
   try {
     const RegKey root = rootFlag != kFalse ? HKEY_LOCAL_MACHINE_ : HKEY_CURRENT_USER_;
     ScopedRegKey key(registry);
-    if (registry.RegOpenKeyA(root, text.ToAnsi(kRunKey), key.put()) != ERROR_SUCCESS_) return kFalse;
+    // A false result is ignored by the window's close: each failure is also
+    // reported with its error, so that it can be seen.
+    auto failed = [name](LONG error) {
+      reportIgnoredFailure(name, static_cast<std::uint32_t>(error), kRunKey);
+      return kFalse;
+    };
+    if (const LONG opened = registry.RegOpenKeyA(root, text.ToAnsi(kRunKey), key.put()); opened != ERROR_SUCCESS_)
+      return failed(opened);
     const LONG done = operation(key.get());
     const LONG closed = key.close();
-    return done == ERROR_SUCCESS_ && closed == ERROR_SUCCESS_ ? kTrue : kFalse;
+    if (done != ERROR_SUCCESS_) return failed(done);
+    return closed == ERROR_SUCCESS_ ? kTrue : failed(closed);
   } catch (...) {
     reportCaughtException(name);
     return kFalse;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "clean/clean_options.h"
+#include "tests/clean/option_by_box.h"
 #include "tests/app/form1_fixture.h"
 
 namespace tv {

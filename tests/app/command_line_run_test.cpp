@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "clean/clean_options.h"
+#include "tests/clean/option_by_box.h"
 #include "tests/app/standin_profile.h"
 
 namespace tv {

@@ -209,14 +209,22 @@ TEST_F(Module2Test, AnExceptionCaughtOnTheWayIsReportedOnceUnderTheOperation) {
   }
 }
 
-TEST_F(Module2Test, AFailureReturnedToTheCallerIsNotReported) {
+// The window's close ignores the result: each failure is also reported, with
+// the error of the call that failed.
+TEST_F(Module2Test, EachFailureIsReportedWithItsError) {
   FailureRecorder recorder;
   registry.failNext(Op::CloseKey, ERROR_INVALID_HANDLE_);
   EXPECT_EQ(module.SetStartupEntry(kFalse, L"\"C:\\t.exe\"", L"Tolvane"), kFalse);
   registry.failNext(Op::SetValue, ERROR_ACCESS_DENIED_);
   EXPECT_EQ(module.SetStartupEntry(kFalse, L"\"C:\\t.exe\"", L"Tolvane"), kFalse);
   EXPECT_EQ(module.RemoveStartupEntry(kFalse, L"Missing"), kFalse);
-  EXPECT_TRUE(recorder.entries().empty());
+  EXPECT_EQ(module.SetStartupEntry(kFalse, L"\"C:\\t.exe\"", L"Tolvane"), kTrue);
+  const std::wstring key = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+  EXPECT_EQ(recorder.entries(), (std::vector<ReportedFailure>{
+                                    {"SetStartupEntry", ERROR_INVALID_HANDLE_, key},
+                                    {"SetStartupEntry", ERROR_ACCESS_DENIED_, key},
+                                    {"RemoveStartupEntry", ERROR_FILE_NOT_FOUND_, key},
+                                }));
 }
 
 TEST_F(Module2Test, DataTheCodePageCannotHoldIsNotWrittenAtAll) {
