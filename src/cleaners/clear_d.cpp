@@ -6,6 +6,7 @@
 
 #include "cleaners/folder_safety.h"
 #include "cleaners/status_list.h"
+#include "platform/failure_report.h"
 
 namespace tv {
 namespace {
@@ -82,7 +83,7 @@ class FolderWalk {
   // Empties `folder` (with its trailing backslash), which is open as `handle`
   // and really is `final`.
   void empty(const std::wstring& folder, FileHandle handle, const std::wstring& final) {
-    files_.SetFileAttributesByHandle(handle, kArchive);
+    setArchive(handle, final);
     show(folder);
     deleteFiles(final);
     std::vector<EmptiedFolder> emptied;
@@ -141,9 +142,18 @@ class FolderWalk {
       const bool oneName = files_.GetFileInformationByHandle(file.get(), &info) && info.numberOfLinks <= 1;
       if (!oneName && (listed & FILE_ATTRIBUTE_READONLY_)) return false;
       // Tried even so when the attributes will not change: the deletion may still go.
-      if (oneName) files_.SetFileAttributesByHandle(file.get(), kArchive);
+      if (oneName) setArchive(file.get(), *final);
     }
-    return files_.SetFileDispositionByHandle(file.get(), 1) != 0;
+    if (files_.SetFileDispositionByHandle(file.get(), 1)) return true;
+    reportIgnoredFailure("SetFileInformationByHandle(FileDispositionInfo)", files_.GetLastError(), *final);
+    return false;
+  }
+
+  // The attributes go to the archive mark alone; a failure is passed over
+  // (the deletion is tried all the same) but reported.
+  void setArchive(FileHandle entry, const std::wstring& final) {
+    if (!files_.SetFileAttributesByHandle(entry, kArchive))
+      reportIgnoredFailure("SetFileInformationByHandle(FileBasicInfo)", files_.GetLastError(), final);
   }
 
   std::vector<SubFolder> subFolders() const {
@@ -183,7 +193,9 @@ class FolderWalk {
     ScopedFileHandle folder(files_, files_.CreateFileA(sub.path, DELETE_ | FILE_READ_ATTRIBUTES_, kShareAll, kOpenAsItIs));
     FileInformation now;
     if (!folder || !files_.GetFileInformationByHandle(folder.get(), &now) || !sameEntry(now, sub.identity)) return;
-    files_.SetFileDispositionByHandle(folder.get(), 1);
+    // One that still holds something (hidden, held, a link) stays, as it should: reported all the same.
+    if (!files_.SetFileDispositionByHandle(folder.get(), 1))
+      reportIgnoredFailure("RemoveDirectory", files_.GetLastError(), text_.FromAnsi(sub.path));
   }
 
   CleanerContext& context_;
@@ -247,7 +259,9 @@ void clearShellFolder(CleanerContext& context, const wchar_t* name, KnownFolder 
 }
 
 void connectFolderLists(tk::DirListBox& Dir1, tk::FileListBox& File1) {
-  Dir1.onChange = [&Dir1, &File1] { File1.setPath(Dir1.path()); };
+  // The file list takes its entries from the listing the directory list has
+  // just made of the same folder: one listing per visit, not two.
+  Dir1.onChange = [&Dir1, &File1] { File1.setPath(Dir1.path(), Dir1.listing()); };
 }
 
 }  // namespace tv
