@@ -51,8 +51,8 @@ DWORD PreviewFiles::withRecordedAttributes(const std::string& key, DWORD attribu
 }
 
 DWORD PreviewFiles::heldError(const std::string& path, bool folder) {
-  const FileHandle probe =
-      real_.CreateFileA(path, DELETE_, kShareReadWriteDelete, folder ? kOpenEntryItself : FILE_FLAG_OPEN_REPARSE_POINT_);
+  const DWORD flags = folder ? kOpenEntryItself : FILE_FLAG_OPEN_REPARSE_POINT_;
+  const FileHandle probe = real_.CreateFileA(path, DELETE_, kShareReadWriteDelete, flags);
   if (!probe) return real_.GetLastError();
   real_.CloseHandle(probe);
   return 0;

@@ -184,7 +184,8 @@ LONG StandinRegistry::followLink(const Node& link, int hops, std::shared_ptr<Nod
   std::shared_ptr<Node> root;
   std::size_t below = 2;
   const auto under = [&parts](const char* second) {
-    return parts.size() >= 2 && equalIgnoringAsciiCase(parts[0], "Registry") && equalIgnoringAsciiCase(parts[1], second);
+    return parts.size() >= 2 && equalIgnoringAsciiCase(parts[0], "Registry") &&
+           equalIgnoringAsciiCase(parts[1], second);
   };
   if (under("Machine")) {
     root = rootNode(HKEY_LOCAL_MACHINE_);
