@@ -13,10 +13,6 @@ namespace {
 // The head copied out of each entry: the structure and the four bytes after it.
 constexpr LONG kEntryHeadSize = kCacheEntryInfoSize + 4;
 
-// An entry whose fetch brings nothing (it changed between its size query and
-// its fetch, or the cache cannot read it) is asked for again, a few times at most.
-constexpr int kFetchTries = 3;
-
 bool isCookie(const std::wstring& url) { return url.starts_with(L"Cookie"); }
 
 // Files the entry just received into a block of `received` bytes.
@@ -46,7 +42,7 @@ void LoadCacheLists(CleanerContext& context) {
   // listing ends when a size query reports no entry, when no block can be had
   // for one (the same entry is not tried again), or when fetches keep failing.
   ScopedUrlCacheFind find(cache);
-  for (int tries = 0; tries < kFetchTries && !find; ++tries) {
+  for (UrlCacheFetchTries tries; !find && tries.left(); tries.record(static_cast<bool>(find))) {
     DWORD size = 0;
     ScopedUrlCacheFind query(cache, cache.FindFirstUrlCacheEntryA(nullptr, nullptr, &size));
     query.close();  // a size query opens no enumeration; should one come back, it goes
@@ -64,7 +60,7 @@ void LoadCacheLists(CleanerContext& context) {
   // A failed fetch leaves the enumeration at its entry; fetches that keep
   // failing in a row (an entry that changes at every try, one the cache can
   // size but not read) end the listing instead of asking for ever.
-  for (int failures = 0; find && failures < kFetchTries;) {
+  for (UrlCacheFetchTries tries; find && tries.left();) {
     DWORD size = 0;
     cache.FindNextUrlCacheEntryA(find.get(), nullptr, &size);
     if (static_cast<LONG>(size) <= 0) break;
@@ -73,7 +69,7 @@ void LoadCacheLists(CleanerContext& context) {
     const auto received = static_cast<LONG>(size);
     const BOOL fetched = cache.FindNextUrlCacheEntryA(find.get(), bufferOf(block), &size);
     fileEntry(context, block, received);
-    failures = fetched ? 0 : failures + 1;
+    tries.record(fetched != 0);
   }
 }
 

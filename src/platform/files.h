@@ -28,6 +28,17 @@ inline constexpr DWORD FILE_SHARE_DELETE_ = 0x4;
 inline constexpr DWORD FILE_FLAG_BACKUP_SEMANTICS_ = 0x02000000;
 inline constexpr DWORD FILE_FLAG_OPEN_REPARSE_POINT_ = 0x00200000;
 
+// How the program opens what it checks or removes. Shared with every other
+// handle: a program that holds the entry without sharing deletion refuses us,
+// rather than us it.
+inline constexpr DWORD kShareReadWriteDelete = FILE_SHARE_READ_ | FILE_SHARE_WRITE_ | FILE_SHARE_DELETE_;
+// The entry itself, never through a link (the link is what opens), a folder
+// as well as a file.
+inline constexpr DWORD kOpenEntryItself = FILE_FLAG_OPEN_REPARSE_POINT_ | FILE_FLAG_BACKUP_SEMANTICS_;
+// What removing a file through its handle asks: its attributes read and
+// changed (read-only taken off), and its deletion.
+inline constexpr DWORD kRemovalAccess = DELETE_ | FILE_READ_ATTRIBUTES_ | FILE_WRITE_ATTRIBUTES_;
+
 // The folders the shell names for the user and the machine, as
 // SHGetKnownFolderPath knows them (FOLDERID_...).
 enum class KnownFolder {

@@ -4,25 +4,16 @@
 #include <string>
 #include <string_view>
 
-namespace tv {
+#include "platform/ascii_case.h"
 
-inline std::string upperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
+namespace tv {
 
 inline std::string pathKey(std::string_view path) {
   // "\\?\C:\x" names what "C:\x" names.
   if (path.starts_with("\\\\?\\") && !path.starts_with("\\\\?\\UNC\\")) path.remove_prefix(4);
   std::string key;
   key.reserve(path.size());
-  for (char c : path) {
-    if (c == '/') c = '\\';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    key += c;
-  }
+  for (char c : path) key += c == '/' ? '\\' : toUpperAscii(c);
   while (!key.empty() && key.back() == '\\') key.pop_back();
   return key;
 }

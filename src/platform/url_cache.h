@@ -14,6 +14,24 @@ inline constexpr DWORD kCacheEntryUrlOffset = 8;
 inline constexpr DWORD NORMAL_CACHE_ENTRY_ = 0x00000001;
 inline constexpr DWORD COOKIE_CACHE_ENTRY_ = 0x00100000;
 
+// Every enumeration of the cache takes an entry in two calls: its size asked,
+// then the entry fetched into a buffer of that size. A fetch that fails (the
+// entry changed in between, or the cache can size it but not read it) is tried
+// again from the size query, kUrlCacheFetchTries times in a row at most; then
+// the enumeration ends instead of asking for ever.
+inline constexpr int kUrlCacheFetchTries = 3;
+
+// The fetches of one entry that failed in a row.
+class UrlCacheFetchTries {
+ public:
+  // Whether the entry may be fetched (again).
+  bool left() const { return failures_ < kUrlCacheFetchTries; }
+  void record(bool fetched) { failures_ = fetched ? 0 : failures_ + 1; }
+
+ private:
+  int failures_ = 0;
+};
+
 class UrlCache {
  public:
   virtual ~UrlCache() = default;

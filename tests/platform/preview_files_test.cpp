@@ -19,10 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr DWORD kShareAll = FILE_SHARE_READ_ | FILE_SHARE_WRITE_ | FILE_SHARE_DELETE_;
-constexpr DWORD kOpenAsItIs = FILE_FLAG_OPEN_REPARSE_POINT_ | FILE_FLAG_BACKUP_SEMANTICS_;
-constexpr DWORD kFileAccess = DELETE_ | FILE_READ_ATTRIBUTES_ | FILE_WRITE_ATTRIBUTES_;
-
 // One copy of the tree on a drive of its own:
 //   C:\t\file.txt  read-only.txt (read-only)  held.txt (held in use)  .hidden
 //   C:\t\empty\   C:\t\full\inner.txt   C:\t\keeps\.kept   C:\t\link -> C:\outside
@@ -76,7 +72,7 @@ Step listing(std::string folder) {
 // As the folder cleaner deletes a file: open as it is, archive, disposition, close.
 Step deleteThroughHandle(std::string path, bool archiveFirst) {
   return [path, archiveFirst](Files& f) {
-    const FileHandle h = f.CreateFileA(path, kFileAccess, kShareAll, kOpenAsItIs);
+    const FileHandle h = f.CreateFileA(path, kRemovalAccess, kShareReadWriteDelete, kOpenEntryItself);
     if (!h) return "open " + answer(false, f);
     std::string result;
     if (archiveFirst) result += "archive " + answer(f.SetFileAttributesByHandle(h, FILE_ATTRIBUTE_ARCHIVE_), f) + ", ";
@@ -96,7 +92,7 @@ Step setAttributes(std::string path, DWORD attributes) {
 }
 Step open(std::string path, DWORD flags) {
   return [path, flags](Files& f) {
-    const FileHandle h = f.CreateFileA(path, FILE_READ_ATTRIBUTES_, kShareAll, flags);
+    const FileHandle h = f.CreateFileA(path, FILE_READ_ATTRIBUTES_, kShareReadWriteDelete, flags);
     if (h) f.CloseHandle(h);
     return answer(static_cast<bool>(h), f);
   };
@@ -106,7 +102,7 @@ TEST(PreviewFiles, AnswersAsTheFilesWouldAfterEachChangeAndChangesNothing) {
   const std::vector<std::pair<const char*, Step>> steps = {
       {"a file deleted through its handle", deleteThroughHandle("C:\\t\\file.txt", false)},
       {"its attributes afterwards", attributesOf("C:\\t\\file.txt")},
-      {"opening it afterwards", open("C:\\t\\file.txt", kOpenAsItIs)},
+      {"opening it afterwards", open("C:\\t\\file.txt", kOpenEntryItself)},
       {"a read-only file refuses its disposition", deleteThroughHandle("C:\\t\\read-only.txt", false)},
       {"a read-only file, archived first", deleteThroughHandle("C:\\t\\read-only.txt", true)},
       {"a file held in use", deleteThroughHandle("C:\\t\\held.txt", true)},
@@ -166,7 +162,7 @@ TEST(PreviewFiles, AnOpenThatWouldDeleteOnCloseIsRefusedBeforeTheRealFiles) {
   PreviewFiles preview(copy.files);
   for (const char* path : {"C:\\t\\file.txt", "C:\\t\\empty"}) {
     SCOPED_TRACE(path);
-    EXPECT_FALSE(preview.CreateFileA(path, kFileAccess, kShareAll, kOpenAsItIs | kDeleteOnClose));
+    EXPECT_FALSE(preview.CreateFileA(path, kRemovalAccess, kShareReadWriteDelete, kOpenEntryItself | kDeleteOnClose));
     EXPECT_EQ(preview.GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED_));
     EXPECT_EQ(copy.files.openHandleCount(), 0) << "never opened for real";
     EXPECT_EQ(answer(preview.GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES_, preview), "ok");

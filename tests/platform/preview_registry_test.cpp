@@ -132,8 +132,9 @@ void linkedRun(StandinRegistry& r) {
 
 // Runs each step through a preview of one copy and for real on another: the
 // answers must be the same, and the previewed copy must stay as it was.
-void expectSameAnswers(const std::vector<std::pair<const char*, Step>>& steps,
-                       const std::function<void(StandinRegistry&)>& seedWith) {
+// Returns the values the preview took as deleted.
+std::vector<std::string> expectSameAnswers(const std::vector<std::pair<const char*, Step>>& steps,
+                                           const std::function<void(StandinRegistry&)>& seedWith) {
   StandinRegistry previewed, cleaned;
   seedWith(previewed);
   seedWith(cleaned);
@@ -146,6 +147,7 @@ void expectSameAnswers(const std::vector<std::pair<const char*, Step>>& steps,
   EXPECT_EQ(saved(previewed), before);
   EXPECT_NE(saved(cleaned), before) << "the real copy did change";
   EXPECT_EQ(previewed.openKeyCount(), 0);
+  return preview.deleted();
 }
 
 TEST(PreviewRegistry, AnswersAsTheRegistryWouldAfterEachChangeAndChangesNothing) {
@@ -174,23 +176,10 @@ TEST(PreviewRegistry, AnswersAsTheRegistryWouldAfterEachChangeAndChangesNothing)
       {"the set value deleted", withKey(kTyped, KEY_ALL_ACCESS_, remove("url2"))},
       {"and read", withKey(kTyped, KEY_READ_, read("url2", 128))},
   };
-  StandinRegistry previewed, cleaned;
-  seed(previewed);
-  seed(cleaned);
-  const std::string before = saved(previewed);
-  PreviewRegistry preview(previewed);
-  for (const auto& [what, step] : steps) {
-    SCOPED_TRACE(what);
-    EXPECT_EQ(step(preview), step(cleaned));
-  }
-  EXPECT_EQ(saved(previewed), before);
-  EXPECT_NE(saved(cleaned), before) << "the real copy did change";
-  EXPECT_EQ(previewed.openKeyCount(), 0);
-  EXPECT_EQ(preview.deleted(),
+  EXPECT_EQ(expectSameAnswers(steps, seed),
             (std::vector<std::string>{std::string("HKCU\\") + kRun + "\\a", std::string("HKCU\\") + kTyped + "\\count",
                                       std::string("HKCU\\") + kTyped + "\\url2"}));
 }
-
 
 TEST(PreviewRegistry, ListsAndReadsWideAsTheRegistryWouldAfterEachChange) {
   const std::vector<std::pair<const char*, Step>> steps = {

@@ -116,6 +116,49 @@ TEST(PreviewUrlCache, ListsAndDeletesAsTheCacheWouldAndChangesNothing) {
   EXPECT_EQ(previewed.openFindCount(), 0);
 }
 
+// An entry that changes between its size query and its fetch is tried as
+// often as the program's cache listing tries one (kUrlCacheFetchTries): so
+// the preview's enumeration ends at the same entry as the listing would.
+TEST(PreviewUrlCache, AnEntryThatKeepsChangingIsTriedAsOftenAsTheListingTriesOne) {
+  const struct {
+    int changes;  // b grows between its size query and its fetch at each of its first `changes` tries
+    std::vector<std::string> urls;
+  } cases[] = {
+      {kUrlCacheFetchTries - 1, {"a:1", "b:2", "c:3"}},
+      {kUrlCacheFetchTries, {"a:1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.changes);
+    StandinUrlCache real;
+    for (const char* url : {"a:1", "b:2", "c:3"}) real.add(url);
+    // A try that fails reports b's size twice: to the size query, and to the
+    // fetch that finds it grown. It grows after the first of the two.
+    int sizesOfB = 0;
+    real.afterSizeReported = [&](const std::string& url) {
+      if (url != "b:2" || ++sizesOfB % 2 == 0 || sizesOfB > 2 * c.changes) return;
+      real.add({"b:2", NORMAL_CACHE_ENTRY_, {}, std::string(16 * sizesOfB, 'g'), {}});
+    };
+    NoFiles noFiles;
+    PreviewUrlCache preview(real, noFiles.files);
+    // One enumeration of the preview (one of the real cache), each entry
+    // fetched into a block large enough for it.
+    std::vector<std::uint8_t> block(4096);
+    std::vector<std::string> urls;
+    DWORD size = static_cast<DWORD>(block.size());
+    const UrlCacheFind find = preview.FindFirstUrlCacheEntryA(nullptr, block.data(), &size);
+    ASSERT_TRUE(find);
+    do {
+      std::uintptr_t url = 0;
+      std::memcpy(&url, block.data() + 8, sizeof url);
+      urls.emplace_back(reinterpret_cast<const char*>(url));
+      size = static_cast<DWORD>(block.size());
+    } while (preview.FindNextUrlCacheEntryA(find, block.data(), &size));
+    EXPECT_TRUE(preview.FindCloseUrlCache(find));
+    EXPECT_EQ(urls, c.urls);
+    EXPECT_EQ(real.openFindCount(), 0);
+  }
+}
+
 // The cache a clean reads at start: deleted entries met later in an open
 // enumeration are passed over, as the real cache passes over them.
 TEST(PreviewUrlCache, AnEntryDeletedDuringAnEnumerationIsPassedOver) {
@@ -269,10 +312,9 @@ TEST(PreviewUrlCache, TheHistoryClearedTakesTheHistoryEntriesOut) {
   EXPECT_EQ(cache.GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND_));
   EXPECT_TRUE(cache.DeleteUrlCacheEntryA("http://a.example/"));
 
-  EXPECT_EQ(history.clears(), 1);
   EXPECT_EQ(realHistory.calls, (std::vector<std::string>{"create", "release"}));
   EXPECT_EQ(real.urls().size(), 4u);
-  EXPECT_EQ(cache.deleted(), std::vector<std::string>{"http://a.example/"});
+  EXPECT_EQ(listCache(cache), (std::vector<std::string>{"Cookie:me@a.example/ type 1048576", "end 259"}));
 }
 
 }  // namespace

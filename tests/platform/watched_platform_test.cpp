@@ -22,10 +22,6 @@
 namespace tv {
 namespace {
 
-constexpr DWORD kShareAll = FILE_SHARE_READ_ | FILE_SHARE_WRITE_ | FILE_SHARE_DELETE_;
-constexpr DWORD kOpenAsItIs = FILE_FLAG_OPEN_REPARSE_POINT_ | FILE_FLAG_BACKUP_SEMANTICS_;
-constexpr DWORD kFileAccess = DELETE_ | FILE_READ_ATTRIBUTES_ | FILE_WRITE_ATTRIBUTES_;
-
 std::vector<std::string> texts(const NotErased& notErased) {
   std::vector<std::string> texts;
   for (const NotErased::Item& item : notErased.items()) texts.push_back(item.text);
@@ -33,7 +29,7 @@ std::vector<std::string> texts(const NotErased& notErased) {
 }
 
 bool deleteThroughHandle(Files& files, const std::string& path) {
-  ScopedFileHandle file(files, files.CreateFileA(path, kFileAccess, kShareAll, kOpenAsItIs));
+  ScopedFileHandle file(files, files.CreateFileA(path, kRemovalAccess, kShareReadWriteDelete, kOpenEntryItself));
   if (!file) return false;
   files.SetFileAttributesByHandle(file.get(), FILE_ATTRIBUTE_ARCHIVE_);
   return files.SetFileDispositionByHandle(file.get(), 1) != 0;

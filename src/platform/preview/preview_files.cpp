@@ -14,13 +14,11 @@ constexpr DWORD kFolderSettable = FILE_ATTRIBUTE_READONLY_ | FILE_ATTRIBUTE_HIDD
 constexpr DWORD kFileSettable =
     kFolderSettable | FILE_ATTRIBUTE_ARCHIVE_ | FILE_ATTRIBUTE_NORMAL_ | kTemporary | kOffline | kNotContentIndexed;
 
-constexpr DWORD kShareAll = FILE_SHARE_READ_ | FILE_SHARE_WRITE_ | FILE_SHARE_DELETE_;
-constexpr DWORD kOpenAsItIs = FILE_FLAG_OPEN_REPARSE_POINT_ | FILE_FLAG_BACKUP_SEMANTICS_;
 // CreateFileA's flags that change nothing: opening an entry as it is, and the
 // attribute bits, which opening an existing entry passes over. Any other flag
 // (delete on close above all) is refused.
 constexpr DWORD kAttributeBits = 0xFFFF;
-constexpr DWORD kHarmlessFlags = kOpenAsItIs | kAttributeBits;
+constexpr DWORD kHarmlessFlags = kOpenEntryItself | kAttributeBits;
 
 }  // namespace
 
@@ -53,7 +51,8 @@ DWORD PreviewFiles::withRecordedAttributes(const std::string& key, DWORD attribu
 }
 
 DWORD PreviewFiles::heldError(const std::string& path, bool folder) {
-  const FileHandle probe = real_.CreateFileA(path, DELETE_, kShareAll, folder ? kOpenAsItIs : FILE_FLAG_OPEN_REPARSE_POINT_);
+  const DWORD flags = folder ? kOpenEntryItself : FILE_FLAG_OPEN_REPARSE_POINT_;
+  const FileHandle probe = real_.CreateFileA(path, DELETE_, kShareReadWriteDelete, flags);
   if (!probe) return real_.GetLastError();
   real_.CloseHandle(probe);
   return 0;

@@ -12,10 +12,6 @@ namespace {
 // local file name, header info, file extension.
 constexpr std::size_t kPointerFields[] = {8, 16, 80, 96};
 
-// A first entry that keeps changing between its size query and its fetch is
-// asked for again, a few times at most.
-constexpr int kFetchTries = 8;
-
 constexpr std::size_t kLocalFileOffset = 16;
 
 std::uintptr_t pointerAt(const std::uint8_t* bytes, std::size_t offset) {
@@ -60,9 +56,11 @@ std::vector<PreviewUrlCache::Entry> PreviewUrlCache::realEntries(const char* sea
     if (!entry.localFile.empty()) localFiles_[entry.url] = entry.localFile;
     entries.push_back(std::move(entry));
   };
-  // Each entry: its size asked, then fetched into a buffer of that size.
+  // Each entry: its size asked, then fetched into a buffer of that size; an
+  // entry that changed in between is tried again as often as the program's
+  // listing tries one.
   auto fetch = [&](auto call) {
-    for (int tries = 0; tries < kFetchTries; ++tries) {
+    for (UrlCacheFetchTries tries; tries.left(); tries.record(false)) {
       DWORD size = 0;
       call(nullptr, &size);
       if (real_.GetLastError() != ERROR_INSUFFICIENT_BUFFER_ || size < kCacheEntryInfoSize) return false;
@@ -151,7 +149,6 @@ void PreviewUrlCache::recordGone(const std::string& url) {
 BOOL PreviewUrlCache::DeleteUrlCacheEntryA(const std::string& url) {
   if (deletedUrls_.count(url) || !holds(url)) return fail(static_cast<DWORD>(ERROR_FILE_NOT_FOUND_));
   recordGone(url);
-  deleted_.push_back(url);
   return TRUE_;
 }
 

@@ -47,9 +47,6 @@ class PreviewUrlCache : public UrlCache {
   BOOL DeleteUrlCacheEntryA(const std::string& url) override;
   DWORD GetLastError() override { return lastError_; }
 
-  // The URLs a clean would have deleted, in order.
-  const std::vector<std::string>& deleted() const { return deleted_; }
-
   // The URL history was cleared: its entries are gone from the cache.
   void historyCleared();
 
@@ -80,7 +77,6 @@ class PreviewUrlCache : public UrlCache {
   PreviewFiles& files_;
   std::map<std::string, std::string> localFiles_;  // URL -> local file, from every enumeration
   std::set<std::string> deletedUrls_;
-  std::vector<std::string> deleted_;
   std::optional<std::set<std::string>> realUrls_;  // taken at the first deletion
   std::map<UrlCacheFind, Enumeration> finds_;
   std::uintptr_t nextFind_ = 0x7e000;

@@ -1,10 +1,10 @@
 #include "platform/standin/files_standin.h"
 
-#include <cctype>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
 
+#include "platform/ascii_case.h"
 #include "platform/standin/dos_attributes.h"
 #include "platform/standin/host_entry.h"
 #include "platform/standin/utf8_text.h"
@@ -58,7 +58,7 @@ bool hasInvalidCharacter(const std::wstring& name) {
 }  // namespace
 
 void StandinFiles::mapDrive(char letter, fs::path root) {
-  const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  const char drive = toUpperAscii(letter);
   std::error_code error;
   canonicalDrives_[drive] = fs::weakly_canonical(root, error);
   drives_[drive] = std::move(root);
@@ -71,7 +71,7 @@ std::optional<StandinFiles::Resolved> StandinFiles::resolve(const std::string& p
   const auto isSeparator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
   *error = ERROR_PATH_NOT_FOUND_;
   if (wide.size() < 3 || wide[1] != L':' || !isSeparator(wide[2]) || wide[0] > 0x7F) return std::nullopt;
-  const auto drive = drives_.find(static_cast<char>(std::toupper(static_cast<int>(wide[0]))));
+  const auto drive = drives_.find(static_cast<char>(toUpperAscii(wide[0])));
   if (drive == drives_.end()) return std::nullopt;
 
   std::vector<std::wstring> names;
@@ -133,6 +133,14 @@ bool StandinFiles::injectedFault(Op op, DWORD* error) {
   return true;
 }
 
+std::optional<StandinFiles::Resolved> StandinFiles::enter(Call& call) {
+  DWORD error = 0;
+  if (injectedFault(call.op, &error)) return fail(std::move(call), error), std::nullopt;
+  std::optional<Resolved> resolved = resolve(call.path, &error);
+  if (!resolved) fail(std::move(call), error);
+  return resolved;
+}
+
 bool StandinFiles::fail(Call call, DWORD error) {
   call.succeeded = false;
   call.error = error;
@@ -149,10 +157,8 @@ bool StandinFiles::succeed(Call call) {
 
 BOOL StandinFiles::SetFileAttributesA(const std::string& path, DWORD attributes) {
   Call call{Op::SetFileAttributes, path, attributes};
-  DWORD error = 0;
-  if (injectedFault(call.op, &error)) return fail(std::move(call), error);
-  const auto resolved = resolve(path, &error);
-  if (!resolved) return fail(std::move(call), error);
+  const auto resolved = enter(call);
+  if (!resolved) return FALSE_;
   const HostEntry entry = inspect(resolved->host);
   if (!entry.exists) return fail(std::move(call), missingError(*resolved));
   if (!entry.resolves) return fail(std::move(call), static_cast<DWORD>(ERROR_FILE_NOT_FOUND_));
@@ -169,27 +175,18 @@ BOOL StandinFiles::SetFileAttributesA(const std::string& path, DWORD attributes)
 
 DWORD StandinFiles::GetFileAttributesA(const std::string& path) {
   Call call{Op::GetFileAttributes, path, INVALID_FILE_ATTRIBUTES_};
-  DWORD error = 0;
-  std::optional<Resolved> resolved;
-  if (!injectedFault(call.op, &error) && (resolved = resolve(path, &error))) {
-    if (inspect(resolved->host).exists) {
-      call.attributes = attributesOf(resolved->host, resolved->name);
-      const DWORD attributes = call.attributes;
-      succeed(std::move(call));
-      return attributes;
-    }
-    error = missingError(*resolved);
-  }
-  fail(std::move(call), error);
-  return INVALID_FILE_ATTRIBUTES_;
+  const auto resolved = enter(call);
+  if (!resolved) return INVALID_FILE_ATTRIBUTES_;
+  if (!inspect(resolved->host).exists) return fail(std::move(call), missingError(*resolved)), INVALID_FILE_ATTRIBUTES_;
+  const DWORD attributes = call.attributes = attributesOf(resolved->host, resolved->name);
+  succeed(std::move(call));
+  return attributes;
 }
 
 BOOL StandinFiles::DeleteFileA(const std::string& path) {
   Call call{Op::DeleteFile, path};
-  DWORD error = 0;
-  if (injectedFault(call.op, &error)) return fail(std::move(call), error);
-  const auto resolved = resolve(path, &error);
-  if (!resolved) return fail(std::move(call), error);
+  const auto resolved = enter(call);
+  if (!resolved) return FALSE_;
   const HostEntry entry = inspect(resolved->host);
   if (!entry.exists) return fail(std::move(call), missingError(*resolved));
   if (entry.folder) return fail(std::move(call), static_cast<DWORD>(ERROR_ACCESS_DENIED_));
@@ -206,10 +203,8 @@ BOOL StandinFiles::DeleteFileA(const std::string& path) {
 
 BOOL StandinFiles::RemoveDirectoryA(const std::string& path) {
   Call call{Op::RemoveDirectory, path};
-  DWORD error = 0;
-  if (injectedFault(call.op, &error)) return fail(std::move(call), error);
-  const auto resolved = resolve(path, &error);
-  if (!resolved) return fail(std::move(call), error);
+  const auto resolved = enter(call);
+  if (!resolved) return FALSE_;
   const HostEntry entry = inspect(resolved->host);
   if (!entry.exists) return fail(std::move(call), missingError(*resolved));
   if (!entry.folder) return fail(std::move(call), ERROR_DIRECTORY_);
@@ -225,10 +220,8 @@ BOOL StandinFiles::RemoveDirectoryA(const std::string& path) {
 bool StandinFiles::ListFolder(const std::string& folder, std::vector<DirEntry>* entries) {
   entries->clear();
   Call call{Op::ListFolder, folder};
-  DWORD error = 0;
-  if (injectedFault(call.op, &error)) return fail(std::move(call), error);
-  const auto resolved = resolve(folder, &error);
-  if (!resolved) return fail(std::move(call), error);
+  const auto resolved = enter(call);
+  if (!resolved) return false;
   const HostEntry entry = inspect(resolved->host);
   if (!entry.exists || !entry.resolves) return fail(std::move(call), ERROR_PATH_NOT_FOUND_);
   if (!entry.folder) return fail(std::move(call), ERROR_DIRECTORY_);

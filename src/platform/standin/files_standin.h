@@ -135,6 +135,10 @@ class StandinFiles : public Files {
   DWORD attributesOf(const std::filesystem::path& host, const std::wstring& name) const;
   DWORD missingError(const Resolved& resolved) const;
   bool injectedFault(Op op, DWORD* error);
+  // The head of every call by path: a fault injected for it, then its path
+  // resolved. When either fails, the call is recorded as failed and nothing
+  // comes back.
+  std::optional<Resolved> enter(Call& call);
   bool fail(Call call, DWORD error);
   bool succeed(Call call);
   bool isHeld(const std::filesystem::path& host) const { return held_.count(host) != 0; }
@@ -146,6 +150,8 @@ class StandinFiles : public Files {
   // Where the open entry is now, as the host names it.
   std::filesystem::path currentHost(const OpenEntry& open) const;
   OpenEntry* openEntry(FileHandle file);
+  // The same for a call on an open entry, recorded under the entry's host path.
+  OpenEntry* enter(Call& call, FileHandle file);
   // "\\?\X:\..." for a host path on a mapped drive.
   std::optional<std::wstring> windowsPath(const std::filesystem::path& host) const;
 

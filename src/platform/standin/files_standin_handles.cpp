@@ -79,6 +79,15 @@ StandinFiles::OpenEntry* StandinFiles::openEntry(FileHandle file) {
   return it == handles_.end() ? nullptr : &it->second;
 }
 
+StandinFiles::OpenEntry* StandinFiles::enter(Call& call, FileHandle file) {
+  OpenEntry* open = openEntry(file);
+  if (open) call.path = open->host.string();
+  DWORD error = 0;
+  if (injectedFault(call.op, &error)) return fail(std::move(call), error), nullptr;
+  if (open == nullptr) fail(std::move(call), static_cast<DWORD>(ERROR_INVALID_HANDLE_));
+  return open;
+}
+
 std::optional<std::wstring> StandinFiles::windowsPath(const fs::path& host) const {
   for (const auto& [letter, base] : canonicalDrives_) {
     const fs::path relative = host.lexically_relative(base);
@@ -97,10 +106,8 @@ std::optional<std::wstring> StandinFiles::windowsPath(const fs::path& host) cons
 
 FileHandle StandinFiles::CreateFileA(const std::string& path, DWORD access, DWORD /*share*/, DWORD flags) {
   Call call{Op::CreateFile, path, access};
-  DWORD error = 0;
-  if (injectedFault(call.op, &error)) return fail(std::move(call), error), FileHandle{};
-  const auto resolved = resolve(path, &error);
-  if (!resolved) return fail(std::move(call), error), FileHandle{};
+  const auto resolved = enter(call);
+  if (!resolved) return FileHandle{};
   const HostEntry entry = inspect(resolved->host);
   if (!entry.exists) return fail(std::move(call), missingError(*resolved)), FileHandle{};
   if (!entry.resolves && (!entry.link || !(flags & FILE_FLAG_OPEN_REPARSE_POINT_)))
@@ -166,11 +173,9 @@ BOOL StandinFiles::GetFileInformationByHandle(FileHandle file, FileInformation* 
 }
 
 BOOL StandinFiles::SetFileAttributesByHandle(FileHandle file, DWORD attributes) {
-  const OpenEntry* open = openEntry(file);
-  Call call{Op::SetFileAttributesByHandle, open ? open->host.string() : "", attributes};
-  DWORD error = 0;
-  if (injectedFault(call.op, &error)) return fail(std::move(call), error);
-  if (open == nullptr) return fail(std::move(call), static_cast<DWORD>(ERROR_INVALID_HANDLE_));
+  Call call{Op::SetFileAttributesByHandle, {}, attributes};
+  const OpenEntry* open = enter(call, file);
+  if (open == nullptr) return FALSE_;
   const std::optional<std::wstring> windows = windowsPath(currentHost(*open));
   if (!windows) return fail(std::move(call), ERROR_PATH_NOT_FOUND_);
   // A link opened as itself has attributes of its own, which this host does not
@@ -183,11 +188,9 @@ BOOL StandinFiles::SetFileAttributesByHandle(FileHandle file, DWORD attributes) 
 }
 
 BOOL StandinFiles::SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) {
-  OpenEntry* open = openEntry(file);
-  Call call{Op::SetFileDispositionByHandle, open ? open->host.string() : "", static_cast<DWORD>(deleteFile)};
-  DWORD error = 0;
-  if (injectedFault(call.op, &error)) return fail(std::move(call), error);
-  if (open == nullptr) return fail(std::move(call), static_cast<DWORD>(ERROR_INVALID_HANDLE_));
+  Call call{Op::SetFileDispositionByHandle, {}, static_cast<DWORD>(deleteFile)};
+  OpenEntry* open = enter(call, file);
+  if (open == nullptr) return FALSE_;
   const fs::path host = currentHost(*open);
   const HostEntry entry = inspect(host);
   if (deleteFile && !entry.link && !entry.folder && (entry.perms & kAnyWrite) == fs::perms::none)

@@ -1,6 +1,7 @@
 #include "platform/standin/kernel_standin.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -29,6 +30,22 @@ std::size_t wholePages(std::size_t size) {
 }
 
 std::uintptr_t bitsOf(const void* address) { return reinterpret_cast<std::uintptr_t>(address); }
+
+// The start of the page that holds `address`.
+char* pageStart(const void* address) {
+  const std::size_t page = host_memory::pageSize();
+  return reinterpret_cast<char*>(bitsOf(address) / page * page);
+}
+
+// A region's flags (committed, locked) of the pages [first, first + count).
+bool allPages(const std::vector<bool>& flags, std::size_t first, std::size_t count) {
+  const auto begin = flags.begin() + static_cast<std::ptrdiff_t>(first);
+  return std::all_of(begin, begin + static_cast<std::ptrdiff_t>(count), [](bool set) { return set; });
+}
+void setPages(std::vector<bool>& flags, std::size_t first, std::size_t count, bool value) {
+  const auto begin = flags.begin() + static_cast<std::ptrdiff_t>(first);
+  std::fill(begin, begin + static_cast<std::ptrdiff_t>(count), value);
+}
 
 }  // namespace
 
@@ -64,31 +81,29 @@ void* StandinKernel::VirtualAlloc(void* address, std::size_t size, DWORD allocat
 }
 
 BOOL StandinKernel::VirtualLock(void* address, std::size_t size) {
-  Call call{Op::VirtualLock, bitsOf(address), size};
-  if (injectedFault(call)) return FALSE_;
-  std::size_t first = 0, count = 0;
-  Region* region = regionOf(address, size, &first, &count);
-  if (region == nullptr) return fail(call, ERROR_INVALID_ADDRESS_);
-  for (std::size_t i = first; i < first + count; ++i)
-    if (!region->committed[i]) return fail(call, ERROR_INVALID_ADDRESS_);
-  const std::size_t page = host_memory::pageSize();
-  char* start = reinterpret_cast<char*>(bitsOf(address) / page * page);
-  if (!host_memory::lock(start, count * page)) return fail(call, ERROR_WORKING_SET_QUOTA_);
-  for (std::size_t i = first; i < first + count; ++i) region->locked[i] = true;
-  return succeed(call);
+  return changeLock(Call{Op::VirtualLock, bitsOf(address), size}, address, true);
 }
 
 BOOL StandinKernel::VirtualUnlock(void* address, std::size_t size) {
-  Call call{Op::VirtualUnlock, bitsOf(address), size};
+  return changeLock(Call{Op::VirtualUnlock, bitsOf(address), size}, address, false);
+}
+
+BOOL StandinKernel::changeLock(Call call, void* address, bool lock) {
   if (injectedFault(call)) return FALSE_;
   std::size_t first = 0, count = 0;
-  Region* region = regionOf(address, size, &first, &count);
+  Region* region = regionOf(address, call.size, &first, &count);
   if (region == nullptr) return fail(call, ERROR_INVALID_ADDRESS_);
-  for (std::size_t i = first; i < first + count; ++i)
-    if (!region->locked[i]) return fail(call, ERROR_NOT_LOCKED_);
-  const std::size_t page = host_memory::pageSize();
-  host_memory::unlock(reinterpret_cast<char*>(bitsOf(address) / page * page), count * page);
-  for (std::size_t i = first; i < first + count; ++i) region->locked[i] = false;
+  // Only committed pages lock, and only locked ones unlock.
+  if (!allPages(lock ? region->committed : region->locked, first, count))
+    return fail(call, lock ? ERROR_INVALID_ADDRESS_ : ERROR_NOT_LOCKED_);
+  char* const start = pageStart(address);
+  const std::size_t bytes = count * host_memory::pageSize();
+  if (lock) {
+    if (!host_memory::lock(start, bytes)) return fail(call, ERROR_WORKING_SET_QUOTA_);
+  } else {
+    host_memory::unlock(start, bytes);
+  }
+  setPages(region->locked, first, count, lock);
   return succeed(call);
 }
 
@@ -108,10 +123,10 @@ BOOL StandinKernel::VirtualFree(void* address, std::size_t size, DWORD freeType)
   Region* region = regionOf(address, size == 0 ? 1 : size, &first, &count);
   if (region == nullptr) return fail(call, ERROR_INVALID_ADDRESS_);
   if (size == 0) count = region->committed.size() - first;
-  const std::size_t page = host_memory::pageSize();
-  if (!host_memory::discard(reinterpret_cast<char*>(bitsOf(address) / page * page), count * page))
+  if (!host_memory::discard(pageStart(address), count * host_memory::pageSize()))
     return fail(call, ERROR_INVALID_ADDRESS_);
-  for (std::size_t i = first; i < first + count; ++i) region->committed[i] = region->locked[i] = false;
+  setPages(region->committed, first, count, false);
+  setPages(region->locked, first, count, false);
   return succeed(call);
 }
 

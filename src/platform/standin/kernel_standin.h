@@ -97,6 +97,8 @@ class StandinKernel : public Kernel {
   };
   // The region holding [address, address + size), and the pages the range covers.
   Region* regionOf(const void* address, std::size_t size, std::size_t* firstPage, std::size_t* pageCount);
+  // VirtualLock (`lock`) or VirtualUnlock of the range the call names.
+  BOOL changeLock(Call call, void* address, bool lock);
   bool injectedFault(Call call);
   BOOL fail(Call call, DWORD error);
   BOOL succeed(Call call);

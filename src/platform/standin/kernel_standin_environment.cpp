@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/standin/kernel_standin.h"
 #include "platform/standin/utf8_text.h"
 
@@ -18,18 +19,11 @@ constexpr std::size_t kMaxPath = 260;
 constexpr std::size_t kZeroedUpTo = 32767;
 
 bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-bool isLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-wchar_t upper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
-
-std::wstring upperName(std::wstring name) {
-  std::transform(name.begin(), name.end(), name.begin(), upper);
-  return name;
-}
 
 // The root of a full path ("C:" or "\\server\share") and where the names
 // below it begin; nothing for a path that is not full.
 std::optional<std::pair<std::wstring, std::size_t>> rootOf(std::wstring_view path) {
-  if (path.size() >= 3 && isLetter(path[0]) && path[1] == L':' && isSeparator(path[2]))
+  if (path.size() >= 3 && isAsciiLetter(path[0]) && path[1] == L':' && isSeparator(path[2]))
     return std::pair{std::wstring(path.substr(0, 2)), std::size_t{3}};
   if (path.size() < 2 || !isSeparator(path[0]) || !isSeparator(path[1])) return std::nullopt;
   std::size_t at = 2;
@@ -84,10 +78,10 @@ std::wstring fullPathName(const std::wstring& path, const std::wstring& current)
     std::wstring_view rest = path;
     bool fromCurrent = true;
     root = currentRoot;
-    if (path.size() >= 2 && isLetter(path[0]) && path[1] == L':') {  // "C:", "C:sub"
+    if (path.size() >= 2 && isAsciiLetter(path[0]) && path[1] == L':') {  // "C:", "C:sub"
       rest.remove_prefix(2);
-      if (currentRoot.size() != 2 || upper(currentRoot[0]) != upper(path[0])) {
-        root = {upper(path[0]), L':'};  // another drive: its root
+      if (currentRoot.size() != 2 || toUpperAscii(currentRoot[0]) != toUpperAscii(path[0])) {
+        root = {toUpperAscii(path[0]), L':'};  // another drive: its root
         fromCurrent = false;
       }
     } else if (!path.empty() && isSeparator(path[0])) {  // "\sub": the current drive's root
@@ -135,7 +129,7 @@ DWORD StandinKernel::GetTempPathW(DWORD bufferLength, wchar_t* buffer) {
 
 DWORD StandinKernel::GetEnvironmentVariableW(const std::wstring& name, std::wstring* value) {
   value->clear();
-  const auto found = environment_.find(upperName(name));
+  const auto found = environment_.find(upperAscii(name));
   if (found == environment_.end()) {
     lastError_ = ERROR_ENVVAR_NOT_FOUND_;
     return 0;
@@ -146,9 +140,9 @@ DWORD StandinKernel::GetEnvironmentVariableW(const std::wstring& name, std::wstr
 
 void StandinKernel::setEnvironmentVariable(const std::wstring& name, const std::optional<std::wstring>& value) {
   if (value)
-    environment_[upperName(name)] = *value;
+    environment_[upperAscii(name)] = *value;
   else
-    environment_.erase(upperName(name));
+    environment_.erase(upperAscii(name));
 }
 
 void StandinKernel::setTempPath(const std::string& path) { setEnvironmentVariable(L"TMP", WideFromUtf8(path)); }

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/ascii_case.h"
 #include "platform/standin/text_standin.h"
 
 namespace tv {
@@ -46,13 +47,6 @@ bool IsPredefined(RegKey key) { return key >= kClassesRoot && key <= kUsers; }
 
 bool IsStringType(DWORD type) { return type == REG_SZ_ || type == REG_EXPAND_SZ_ || type == REG_MULTI_SZ_; }
 
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameName(const std::string& a, const std::string& b) {
-  const RegNameLess less;
-  return !less(a, b) && !less(b, a);
-}
-
 // The ANSI form of a wide text, or nothing when the code page cannot hold it
 // exactly (no name here could then match it).
 std::optional<std::string> ExactAnsi(const std::wstring& text) {
@@ -89,8 +83,7 @@ StandinRegistry::Call MakeCall(StandinRegistry::Op op, RegKey key, const std::st
 }  // namespace
 
 bool RegNameLess::operator()(const std::string& a, const std::string& b) const {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return FoldCase(x) < FoldCase(y); });
+  return lessIgnoringAsciiCase(a, b);
 }
 
 StandinRegistry::StandinRegistry() : nextHandle_(0x100) {
@@ -130,18 +123,23 @@ std::shared_ptr<StandinRegistry::Node> StandinRegistry::findOrCreate(RegKey root
   return node;
 }
 
-LONG StandinRegistry::resolve(RegKey key, std::shared_ptr<Node>* node, DWORD* granted) const {
+LONG StandinRegistry::resolve(RegKey key, OpenHandle* open) const {
   if (IsPredefined(key)) {
     // Windows opens a predefined root with MAXIMUM_ALLOWED on first use.
-    *node = rootNode(key);
-    *granted = (*node)->refusesFullAccess ? KEY_READ_ : KEY_ALL_ACCESS_;
+    open->node = rootNode(key);
+    open->granted = open->node->refusesFullAccess ? KEY_READ_ : KEY_ALL_ACCESS_;
     return ERROR_SUCCESS_;
   }
   auto it = handles_.find(key);
   if (it == handles_.end()) return ERROR_INVALID_HANDLE_;
-  *node = it->second.node;
-  *granted = it->second.granted;
-  return (*node)->deleted ? kErrorKeyDeleted : ERROR_SUCCESS_;
+  *open = it->second;
+  return open->node->deleted ? kErrorKeyDeleted : ERROR_SUCCESS_;
+}
+
+LONG StandinRegistry::enter(Op op, RegKey key, LONG argumentError, OpenHandle* open) {
+  if (auto fault = injectedFault(op)) return *fault;
+  if (argumentError != ERROR_SUCCESS_) return argumentError;
+  return resolve(key, open);
 }
 
 std::optional<LONG> StandinRegistry::injectedFault(Op op) {
@@ -185,10 +183,14 @@ LONG StandinRegistry::followLink(const Node& link, int hops, std::shared_ptr<Nod
   // \Registry\Machine\..., \Registry\User\<sid>\...
   std::shared_ptr<Node> root;
   std::size_t below = 2;
-  if (parts.size() >= 2 && SameName(parts[0], "Registry") && SameName(parts[1], "Machine")) {
+  const auto under = [&parts](const char* second) {
+    return parts.size() >= 2 && equalIgnoringAsciiCase(parts[0], "Registry") &&
+           equalIgnoringAsciiCase(parts[1], second);
+  };
+  if (under("Machine")) {
     root = rootNode(HKEY_LOCAL_MACHINE_);
-  } else if (parts.size() >= 2 && SameName(parts[0], "Registry") && SameName(parts[1], "User")) {
-    const bool currentUser = parts.size() >= 3 && SameName(parts[2], kCurrentUserSid);
+  } else if (under("User")) {
+    const bool currentUser = parts.size() >= 3 && equalIgnoringAsciiCase(parts[2], kCurrentUserSid);
     root = rootNode(currentUser ? HKEY_CURRENT_USER_ : kUsers);
     if (currentUser) below = 3;
   }
@@ -199,8 +201,7 @@ LONG StandinRegistry::followLink(const Node& link, int hops, std::shared_ptr<Nod
 
 LONG StandinRegistry::openKey(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired,
                               RegKey* result) {
-  std::shared_ptr<Node> parent;
-  DWORD parentRights = 0;
+  OpenHandle parent;
   if (!root) return ERROR_INVALID_HANDLE_;  // before *result is touched, as in Windows
   if (result == nullptr) return kErrorInvalidParameter;
   // A predefined root with no sub-key is handed back as it is.
@@ -209,12 +210,12 @@ LONG StandinRegistry::openKey(RegKey root, const std::string& subKey, DWORD opti
     return ERROR_SUCCESS_;
   }
   *result = RegKey{};  // every later failure leaves 0 behind
-  if (LONG rc = resolve(root, &parent, &parentRights); rc != ERROR_SUCCESS_) return rc;
+  if (LONG rc = resolve(root, &parent); rc != ERROR_SUCCESS_) return rc;
 
   std::vector<std::string> parts;
   if (!SplitPath(subKey, &parts)) return kErrorBadPathname;
   std::shared_ptr<Node> node;
-  if (LONG rc = walk(parent, parts, (options & REG_OPTION_OPEN_LINK_) != 0, 0, &node); rc != ERROR_SUCCESS_) {
+  if (LONG rc = walk(parent.node, parts, (options & REG_OPTION_OPEN_LINK_) != 0, 0, &node); rc != ERROR_SUCCESS_) {
     return rc;
   }
 
@@ -259,28 +260,38 @@ LONG StandinRegistry::RegOpenKeyA(RegKey root, const std::string& subKey, RegKey
 
 LONG StandinRegistry::RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type,
                                        std::uint8_t* data, DWORD* cbData) {
-  Call call = MakeCall(Op::QueryValue, key, valueName);
+  return queryValue(MakeCall(Op::QueryValue, key, valueName), valueName, type, data, cbData);
+}
+
+LONG StandinRegistry::RegQueryValueExW(RegKey key, const std::wstring& valueName, DWORD* type, std::uint8_t* data,
+                                       DWORD* cbData) {
+  // A name the code page cannot hold names no value written here.
+  const std::optional<std::string> name = ExactAnsi(valueName);
+  return queryValue(MakeCall(Op::QueryValueW, key, name.value_or(StandinText().ToAnsi(valueName))), name, type, data,
+                    cbData);
+}
+
+LONG StandinRegistry::queryValue(Call call, const std::optional<std::string>& name, DWORD* type, std::uint8_t* data,
+                                 DWORD* cbData) {
+  const bool wide = call.op == Op::QueryValueW;
   if (type) call.type = *type;
   if (cbData) call.size = *cbData;
   if (data && cbData) call.data.assign(data, data + *cbData);
-  if (auto fault = injectedFault(Op::QueryValue)) return record(std::move(call), *fault);
 
-  if (data && !cbData) return record(std::move(call), kErrorInvalidParameter);
-  std::shared_ptr<Node> node;
-  DWORD granted = 0;
-  if (LONG rc = resolve(key, &node, &granted); rc != ERROR_SUCCESS_) {
+  OpenHandle open;
+  if (LONG rc = enter(call.op, call.key, data && !cbData ? kErrorInvalidParameter : ERROR_SUCCESS_, &open);
+      rc != ERROR_SUCCESS_)
     return record(std::move(call), rc);
-  }
   DWORD room = cbData ? *cbData : 0;
   if (!data && cbData) *cbData = 0;
   if (type) *type = REG_NONE_;
-  if (!(granted & KEY_QUERY_VALUE_)) return record(std::move(call), ERROR_ACCESS_DENIED_);
+  if (!(open.granted & KEY_QUERY_VALUE_)) return record(std::move(call), ERROR_ACCESS_DENIED_);
 
-  auto it = node->values.find(valueName);
-  if (it == node->values.end()) return record(std::move(call), ERROR_FILE_NOT_FOUND_);
+  auto it = name ? open.node->values.find(*name) : open.node->values.end();
+  if (it == open.node->values.end()) return record(std::move(call), ERROR_FILE_NOT_FOUND_);
   const Value& value = it->second;
-  // Bytes written by an ANSI call come back unchanged.
-  const std::vector<std::uint8_t> bytes = ansiData(value);
+  // Bytes written by an ANSI call come back unchanged from the ANSI form.
+  const std::vector<std::uint8_t> bytes = wide ? wideData(value) : ansiData(value);
   const DWORD size = static_cast<DWORD>(bytes.size());
   LONG rc = ERROR_SUCCESS_;
   if (data) {
@@ -288,53 +299,13 @@ LONG StandinRegistry::RegQueryValueExA(RegKey key, const std::string& valueName,
       rc = ERROR_MORE_DATA_;  // the buffer is left as it was
     } else {
       if (size > 0) std::memcpy(data, bytes.data(), size);
-      // Windows ends an unterminated string when the buffer has room for it.
-      if (IsStringType(value.type) && size > 0 && size < room && data[size - 1] != 0) data[size] = 0;
-    }
-  }
-  if (type) *type = value.type;
-  if (cbData) *cbData = size;
-  return record(std::move(call), rc);
-}
-
-LONG StandinRegistry::RegQueryValueExW(RegKey key, const std::wstring& valueName, DWORD* type, std::uint8_t* data,
-                                       DWORD* cbData) {
-  const std::optional<std::string> name = ExactAnsi(valueName);
-  Call call = MakeCall(Op::QueryValueW, key, name.value_or(StandinText().ToAnsi(valueName)));
-  if (type) call.type = *type;
-  if (cbData) call.size = *cbData;
-  if (data && cbData) call.data.assign(data, data + *cbData);
-  if (auto fault = injectedFault(Op::QueryValueW)) return record(std::move(call), *fault);
-
-  if (data && !cbData) return record(std::move(call), kErrorInvalidParameter);
-  std::shared_ptr<Node> node;
-  DWORD granted = 0;
-  if (LONG rc = resolve(key, &node, &granted); rc != ERROR_SUCCESS_) {
-    return record(std::move(call), rc);
-  }
-  DWORD room = cbData ? *cbData : 0;
-  if (!data && cbData) *cbData = 0;
-  if (type) *type = REG_NONE_;
-  if (!(granted & KEY_QUERY_VALUE_)) return record(std::move(call), ERROR_ACCESS_DENIED_);
-
-  // A name the code page cannot hold names no value written here.
-  auto it = name ? node->values.find(*name) : node->values.end();
-  if (it == node->values.end()) return record(std::move(call), ERROR_FILE_NOT_FOUND_);
-  const Value& value = it->second;
-  const std::vector<std::uint8_t> bytes = wideData(value);
-  const DWORD size = static_cast<DWORD>(bytes.size());
-  LONG rc = ERROR_SUCCESS_;
-  if (data) {
-    if (size > room) {
-      rc = ERROR_MORE_DATA_;
-    } else {
-      if (size > 0) std::memcpy(data, bytes.data(), size);
-      // Wine adds a zero unit after a string whose last unit is not one, where
-      // the buffer has room for both of its bytes.
-      if (IsStringType(value.type) && size >= 2 && room - size >= 2 && (data[size - 2] | data[size - 1]) != 0) {
-        data[size] = 0;
-        data[size + 1] = 0;
-      }
+      // A string whose last unit is not zero is ended where the buffer has
+      // room for one more unit: a byte, as Windows does, or the two bytes of
+      // a UTF-16 unit, as Wine does.
+      const DWORD unit = wide ? 2 : 1;
+      if (IsStringType(value.type) && size >= unit && room - size >= unit &&
+          std::any_of(data + size - unit, data + size, [](std::uint8_t byte) { return byte != 0; }))
+        std::fill_n(data + size, unit, std::uint8_t{0});
     }
   }
   if (type) *type = value.type;
@@ -346,22 +317,18 @@ LONG StandinRegistry::RegEnumValueA(RegKey key, DWORD index, std::string* name, 
   Call call = MakeCall(Op::EnumValue, key);
   call.index = index;
   if (type) call.type = *type;
-  if (auto fault = injectedFault(Op::EnumValue)) return record(std::move(call), *fault);
 
-  if (!name) return record(std::move(call), kErrorInvalidParameter);
-  std::shared_ptr<Node> node;
-  DWORD granted = 0;
-  if (LONG rc = resolve(key, &node, &granted); rc != ERROR_SUCCESS_) {
+  OpenHandle open;
+  if (LONG rc = enter(call.op, key, name ? ERROR_SUCCESS_ : kErrorInvalidParameter, &open); rc != ERROR_SUCCESS_)
     return record(std::move(call), rc);
-  }
-  if (!(granted & KEY_QUERY_VALUE_)) return record(std::move(call), ERROR_ACCESS_DENIED_);
-  if (index >= node->values.size()) return record(std::move(call), ERROR_NO_MORE_ITEMS_);
+  if (!(open.granted & KEY_QUERY_VALUE_)) return record(std::move(call), ERROR_ACCESS_DENIED_);
+  if (index >= open.node->values.size()) return record(std::move(call), ERROR_NO_MORE_ITEMS_);
 
   ValueMap::const_iterator at;
   if (cursor_ && cursor_->key == key && cursor_->generation == generation_ && cursor_->index <= index) {
     at = std::next(cursor_->at, index - cursor_->index);
   } else {
-    at = std::next(node->values.cbegin(), index);
+    at = std::next(open.node->values.cbegin(), index);
   }
   cursor_ = EnumCursor{key, index, at, generation_};
   *name = at->first;
@@ -375,24 +342,20 @@ LONG StandinRegistry::RegSetValueExA(RegKey key, const std::string& valueName, D
   call.type = type;
   call.size = cbData;
   if (data) call.data.assign(data, data + cbData);
-  if (auto fault = injectedFault(Op::SetValue)) return record(std::move(call), *fault);
 
-  if (!data && cbData) return record(std::move(call), kErrorNoAccess);
-  std::shared_ptr<Node> node;
-  DWORD granted = 0;
-  if (LONG rc = resolve(key, &node, &granted); rc != ERROR_SUCCESS_) {
+  OpenHandle open;
+  if (LONG rc = enter(call.op, key, !data && cbData ? kErrorNoAccess : ERROR_SUCCESS_, &open); rc != ERROR_SUCCESS_)
     return record(std::move(call), rc);
-  }
-  if (!(granted & KEY_SET_VALUE_)) return record(std::move(call), ERROR_ACCESS_DENIED_);
+  if (!(open.granted & KEY_SET_VALUE_)) return record(std::move(call), ERROR_ACCESS_DENIED_);
   // A link key holds its link value and nothing else.
-  if (node->isLink && !(SameName(valueName, kSymbolicLinkValue) && type == REG_LINK_)) {
+  if (open.node->isLink && !(equalIgnoringAsciiCase(valueName, kSymbolicLinkValue) && type == REG_LINK_)) {
     return record(std::move(call), ERROR_ACCESS_DENIED_);
   }
   ++generation_;
   // Exactly cbData bytes are kept. (Windows also counts a terminator the caller
   // left out when the byte after a string's data is zero; it reads past cbData to
   // see it, which the stand-in does not do.)
-  Value& value = node->values[valueName];
+  Value& value = open.node->values[valueName];
   value.type = type;
   value.data = call.data;
   value.wide = false;
@@ -401,15 +364,10 @@ LONG StandinRegistry::RegSetValueExA(RegKey key, const std::string& valueName, D
 
 LONG StandinRegistry::RegDeleteValueA(RegKey key, const std::string& valueName) {
   Call call = MakeCall(Op::DeleteValue, key, valueName);
-  if (auto fault = injectedFault(Op::DeleteValue)) return record(std::move(call), *fault);
-
-  std::shared_ptr<Node> node;
-  DWORD granted = 0;
-  if (LONG rc = resolve(key, &node, &granted); rc != ERROR_SUCCESS_) {
-    return record(std::move(call), rc);
-  }
-  if (!(granted & KEY_SET_VALUE_)) return record(std::move(call), ERROR_ACCESS_DENIED_);
-  if (node->values.erase(valueName) == 0) return record(std::move(call), ERROR_FILE_NOT_FOUND_);
+  OpenHandle open;
+  if (LONG rc = enter(call.op, key, ERROR_SUCCESS_, &open); rc != ERROR_SUCCESS_) return record(std::move(call), rc);
+  if (!(open.granted & KEY_SET_VALUE_)) return record(std::move(call), ERROR_ACCESS_DENIED_);
+  if (open.node->values.erase(valueName) == 0) return record(std::move(call), ERROR_FILE_NOT_FOUND_);
   ++generation_;
   return record(std::move(call), ERROR_SUCCESS_);
 }

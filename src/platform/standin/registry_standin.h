@@ -159,7 +159,14 @@ class StandinRegistry : public Registry {
   std::shared_ptr<Node> find(RegKey root, const std::string& path) const;
   std::shared_ptr<Node> findOrCreate(RegKey root, const std::string& path);
   // Resolves a handle or predefined root to its key and the rights it holds.
-  LONG resolve(RegKey key, std::shared_ptr<Node>* node, DWORD* granted) const;
+  LONG resolve(RegKey key, OpenHandle* open) const;
+  // The head of every call on an open key, in the order Windows answers: a
+  // fault injected for `op`, the arguments (`argumentError`, ERROR_SUCCESS when
+  // they are sound), the key itself.
+  LONG enter(Op op, RegKey key, LONG argumentError, OpenHandle* open);
+  // RegQueryValueExA, or RegQueryValueExW for a call of Op::QueryValueW, of the
+  // value `name` (nothing: a name no value here can have).
+  LONG queryValue(Call call, const std::optional<std::string>& name, DWORD* type, std::uint8_t* data, DWORD* cbData);
   LONG openKey(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired, RegKey* result);
   // Walks `parts` down from `node`, following every link met but, when
   // `openLink`, the last part's; `hops` counts the links followed so far.

@@ -78,14 +78,16 @@ class PrimaryReader {
   std::uint32_t pending_ = 0;  // the second key of an expansion (never 0)
 };
 
-int comparePrimary(const wchar_t* a, const wchar_t* aEnd, const wchar_t* b, const wchar_t* bEnd) {
-  PrimaryReader readerA(a, aEnd), readerB(b, bEnd);
+// Compares what two readers give, in order: the first difference decides, and
+// a text that runs out first goes first.
+template <typename Reader>
+int compareReadings(Reader a, Reader b) {
   for (;;) {
-    std::uint32_t keyA = 0, keyB = 0;
-    const bool hasA = readerA.next(keyA);
-    const bool hasB = readerB.next(keyB);
+    std::uint32_t valueA = 0, valueB = 0;
+    const bool hasA = a.next(valueA);
+    const bool hasB = b.next(valueB);
     if (!hasA || !hasB) return hasA == hasB ? 0 : (hasA ? 1 : -1);
-    if (keyA != keyB) return keyA < keyB ? -1 : 1;
+    if (valueA != valueB) return valueA < valueB ? -1 : 1;
   }
 }
 
@@ -217,17 +219,6 @@ class SpecialReader {
   std::uint32_t primaryCount_ = 0;
 };
 
-int compareSpecial(const wchar_t* a, const wchar_t* aEnd, const wchar_t* b, const wchar_t* bEnd) {
-  SpecialReader readerA(a, aEnd), readerB(b, bEnd);
-  for (;;) {
-    std::uint32_t valueA = 0, valueB = 0;
-    const bool hasA = readerA.next(valueA);
-    const bool hasB = readerB.next(valueB);
-    if (!hasA || !hasB) return hasA == hasB ? 0 : (hasA ? 1 : -1);
-    if (valueA != valueB) return valueA < valueB ? -1 : 1;
-  }
-}
-
 }  // namespace
 
 std::string StandinText::ToAnsi(const std::wstring& text) {
@@ -255,14 +246,15 @@ int StandinText::CompareIgnoreCase(const std::wstring& a, const std::wstring& b)
   // cannot decide the first level: start after it.
   const auto [aDiffer, bDiffer] = std::mismatch(aBegin, aEnd, bBegin, bEnd);
   if (aDiffer == aEnd && bDiffer == bEnd) return 0;
-  if (const int result = comparePrimary(aDiffer, aEnd, bDiffer, bEnd); result != 0) return result;
+  if (const int result = compareReadings(PrimaryReader(aDiffer, aEnd), PrimaryReader(bDiffer, bEnd)); result != 0)
+    return result;
 
   // Texts equal at the first level (rare: case or accents, hyphens) are read
   // again from the start, where marks and positions depend on what went before.
   if (const int result = compareLevel(LevelReader::kDiacritic, aBegin, aEnd, bBegin, bEnd); result != 0)
     return result;
   if (const int result = compareLevel(LevelReader::kCase, aBegin, aEnd, bBegin, bEnd); result != 0) return result;
-  return compareSpecial(aBegin, aEnd, bBegin, bEnd);
+  return compareReadings(SpecialReader(aBegin, aEnd), SpecialReader(bBegin, bEnd));
 }
 
 }  // namespace tv

@@ -27,12 +27,8 @@ class ListBox : public Control {
   // Counts are plain ints: a list of more than 32,767 lines keeps every line.
   int listCount() const { return static_cast<int>(lines_.size()); }
   const std::wstring& item(int index) const { return lines_.at(static_cast<std::size_t>(index)); }
-  // Every line, in order: a copy, or a visit without one.
+  // Every line, in order.
   std::vector<std::wstring> items() const { return lines_.toVector(); }
-  template <class F>
-  void forEachItem(F&& visit) const {
-    lines_.forEach(std::forward<F>(visit));
-  }
   // The selected line, or -1. Out-of-range values select nothing.
   int listIndex() const { return listIndex_; }
   void setListIndex(int index);

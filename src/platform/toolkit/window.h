@@ -65,7 +65,6 @@ class Window : public Control {
   void setListFolder(ListFolder listFolder) { listFolder_ = std::move(listFolder); }
   const ListFolder& listFolder() const { return listFolder_; }
 
-  std::function<void()> onLoad;
   std::function<void()> onUnload;
 
  private:

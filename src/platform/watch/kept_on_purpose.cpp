@@ -7,9 +7,6 @@
 namespace tv {
 namespace {
 
-constexpr DWORD kShareAll = FILE_SHARE_READ_ | FILE_SHARE_WRITE_ | FILE_SHARE_DELETE_;
-constexpr DWORD kOpenAsItIs = FILE_FLAG_OPEN_REPARSE_POINT_ | FILE_FLAG_BACKUP_SEMANTICS_;
-
 // The containers WinINet keeps below the shell's folders, each with its index
 // file at its root.
 struct Container {
@@ -38,7 +35,8 @@ const std::optional<std::wstring>& KeptOnPurpose::finalPath(const std::string& f
   const auto known = finalPaths_.find(folder);
   if (known != finalPaths_.end()) return known->second;
   std::optional<std::wstring>& final = finalPaths_[folder];
-  ScopedFileHandle handle(files_, files_.CreateFileA(folder, FILE_READ_ATTRIBUTES_, kShareAll, kOpenAsItIs));
+  ScopedFileHandle handle(files_,
+                          files_.CreateFileA(folder, FILE_READ_ATTRIBUTES_, kShareReadWriteDelete, kOpenEntryItself));
   std::wstring path;
   if (handle && files_.GetFinalPathNameByHandleW(handle.get(), &path)) final = std::move(path);
   return final;
@@ -83,8 +81,8 @@ bool KeptOnPurpose::entry(const std::string& folder, const DirEntry& entry) {
   // the name it is.
   const std::string ansiFolder = text_.ToAnsi(*folderFinal);
   if (text_.FromAnsi(ansiFolder) != *folderFinal) return false;
-  ScopedFileHandle handle(
-      files_, files_.CreateFileA(ansiFolder + "\\" + entry.name, FILE_READ_ATTRIBUTES_, kShareAll, kOpenAsItIs));
+  ScopedFileHandle handle(files_, files_.CreateFileA(ansiFolder + "\\" + entry.name, FILE_READ_ATTRIBUTES_,
+                                                     kShareReadWriteDelete, kOpenEntryItself));
   if (!handle) {
     // The name as listed leads to no entry: a look-alike of a name the code
     // page cannot spell.
