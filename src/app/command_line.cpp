@@ -2,15 +2,10 @@
 
 #include <string_view>
 
+#include "platform/ascii_case.h"
+
 namespace tv {
 namespace {
-
-std::wstring lowerAscii(std::wstring_view text) {
-  std::wstring lower(text);
-  for (wchar_t& c : lower)
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-  return lower;
-}
 
 // Selects what a selection switch names; false when it names nothing.
 bool select(std::wstring_view name, CommandLine& command) {

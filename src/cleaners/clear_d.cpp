@@ -6,17 +6,16 @@
 
 #include "cleaners/folder_safety.h"
 #include "cleaners/status_list.h"
+#include "platform/ascii_case.h"
 #include "platform/failure_report.h"
 
 namespace tv {
 namespace {
 
-// Entries are opened as they are, never through a link, and shared with
-// everyone: a file another program holds without sharing deletion refuses us.
-constexpr DWORD kOpenAsItIs = FILE_FLAG_OPEN_REPARSE_POINT_ | FILE_FLAG_BACKUP_SEMANTICS_;
-constexpr DWORD kShareAll = FILE_SHARE_READ_ | FILE_SHARE_WRITE_ | FILE_SHARE_DELETE_;
+// Entries are opened as they are (kOpenEntryItself), never through a link,
+// and shared with everyone: a file another program holds without sharing
+// deletion refuses us.
 constexpr DWORD kFolderAccess = FILE_READ_ATTRIBUTES_ | FILE_WRITE_ATTRIBUTES_;
-constexpr DWORD kFileAccess = DELETE_ | FILE_READ_ATTRIBUTES_ | FILE_WRITE_ATTRIBUTES_;
 
 // Every file and folder emptied gets the archive attribute alone, so that a
 // read-only file can be deleted and a read-only folder removed.
@@ -33,8 +32,7 @@ bool isReinterpreted(const std::wstring& name) {
   if (name.back() == L'.' || name.back() == L' ') return true;
   std::wstring base = name.substr(0, name.find(L'.'));
   while (!base.empty() && base.back() == L' ') base.pop_back();
-  for (wchar_t& c : base)
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  base = upperAscii(base);
   if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return true;
   return base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) && base[3] >= L'1' &&
          base[3] <= L'9';
@@ -128,7 +126,7 @@ class FolderWalk {
     const std::string ansi = text_.ToAnsi(path);
     // A name the code page cannot hold would reach another file, or none.
     if (text_.FromAnsi(ansi) != path) return false;
-    ScopedFileHandle file(files_, files_.CreateFileA(openingPath(ansi, name), kFileAccess, kShareAll, kOpenAsItIs));
+    ScopedFileHandle file(files_, files_.CreateFileA(openingPath(ansi, name), kRemovalAccess, kShareReadWriteDelete, kOpenEntryItself));
     if (!file) return false;  // in use, gone, or not ours to delete
     // Wine shows a link to a file as that file: only a file that really lies in
     // this folder is deleted, and through the handle that was checked.
@@ -173,7 +171,7 @@ class FolderWalk {
     if (!isPlainName(sub.name)) return std::nullopt;
     EmptiedFolder folder{ScopedFileHandle(files_), text_.ToAnsi(sub.path), {}};
     if (text_.FromAnsi(folder.path) != sub.path) return std::nullopt;
-    folder.handle = ScopedFileHandle(files_, files_.CreateFileA(folder.path, kFolderAccess, kShareAll, kOpenAsItIs));
+    folder.handle = ScopedFileHandle(files_, files_.CreateFileA(folder.path, kFolderAccess, kShareReadWriteDelete, kOpenEntryItself));
     if (!folder.handle) return std::nullopt;
     // Still the folder that was listed, not a link put in its place since.
     const std::optional<std::wstring> final = finalPathOf(files_, folder.handle.get());
@@ -190,7 +188,7 @@ class FolderWalk {
   // what goes. (The walk's own handle does not ask for deletion: the system's
   // folder listing does not share with a handle that does.)
   void remove(const EmptiedFolder& sub) {
-    ScopedFileHandle folder(files_, files_.CreateFileA(sub.path, DELETE_ | FILE_READ_ATTRIBUTES_, kShareAll, kOpenAsItIs));
+    ScopedFileHandle folder(files_, files_.CreateFileA(sub.path, DELETE_ | FILE_READ_ATTRIBUTES_, kShareReadWriteDelete, kOpenEntryItself));
     FileInformation now;
     if (!folder || !files_.GetFileInformationByHandle(folder.get(), &now) || !sameEntry(now, sub.identity)) return;
     // One that still holds something (hidden, held, a link) stays, as it should: reported all the same.
@@ -223,13 +221,13 @@ std::optional<CheckedFolder> openFolderToEmpty(CleanerContext& context, const st
     return std::nullopt;
 
   ScopedFileHandle parent(
-      files, files.CreateFileA(text.ToAnsi(spelling->parent), FILE_READ_ATTRIBUTES_, kShareAll, FILE_FLAG_BACKUP_SEMANTICS_));
+      files, files.CreateFileA(text.ToAnsi(spelling->parent), FILE_READ_ATTRIBUTES_, kShareReadWriteDelete, FILE_FLAG_BACKUP_SEMANTICS_));
   const std::optional<std::wstring> parentFinal = parent ? finalPathOf(files, parent.get()) : std::nullopt;
   if (!parentFinal) return std::nullopt;
   CheckedFolder folder{FolderSpelling{spelling->parent, name}.path(), ScopedFileHandle(files), L""};
   const std::string ansi = text.ToAnsi(folder.path);
   if (text.FromAnsi(ansi) != folder.path) return std::nullopt;
-  folder.handle = ScopedFileHandle(files, files.CreateFileA(ansi, kFolderAccess, kShareAll, kOpenAsItIs));
+  folder.handle = ScopedFileHandle(files, files.CreateFileA(ansi, kFolderAccess, kShareReadWriteDelete, kOpenEntryItself));
   const std::optional<std::wstring> final = folder.handle ? finalPathOf(files, folder.handle.get()) : std::nullopt;
   if (!final || *final != finalPathIn(*parentFinal, name)) return std::nullopt;
   if (isProtectedFolder(*final, protectedFolders(files, text))) return std::nullopt;

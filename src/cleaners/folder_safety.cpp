@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/ascii_case.h"
+
 namespace tv {
 namespace {
-
-constexpr DWORD kShareAll = FILE_SHARE_READ_ | FILE_SHARE_WRITE_ | FILE_SHARE_DELETE_;
 
 constexpr std::wstring_view kVerbatim = L"\\\\?\\";
 
 bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-bool isDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
 // "\\?\C:\x\" -> "C:\x", "\\?\UNC\server\share" -> "\\server\share".
 std::wstring plainPath(std::wstring path) {
@@ -80,7 +78,7 @@ std::vector<std::wstring> spellingsOf(Files& files, Text& text, const std::wstri
   const auto spelling = spellingOf(named);
   if (!spelling) {
     // A drive's root ("D:\" for Downloads): all of the drive is kept then.
-    if (named.size() >= 2 && isDriveLetter(named[0]) && named[1] == L':' &&
+    if (named.size() >= 2 && isAsciiLetter(named[0]) && named[1] == L':' &&
         std::all_of(named.begin() + 2, named.end(), isSeparator))
       paths.push_back(named.substr(0, 2));
     return paths;
@@ -88,7 +86,7 @@ std::vector<std::wstring> spellingsOf(Files& files, Text& text, const std::wstri
   paths.push_back(spelling->path());
   const std::string ansi = text.ToAnsi(spelling->path());
   if (text.FromAnsi(ansi) != spelling->path()) return paths;  // no folder the cleaner could reach either
-  ScopedFileHandle folder(files, files.CreateFileA(ansi, FILE_READ_ATTRIBUTES_, kShareAll, FILE_FLAG_BACKUP_SEMANTICS_));
+  ScopedFileHandle folder(files, files.CreateFileA(ansi, FILE_READ_ATTRIBUTES_, kShareReadWriteDelete, FILE_FLAG_BACKUP_SEMANTICS_));
   if (!folder) return paths;
   if (auto final = finalPathOf(files, folder.get()); final && *final != paths.front()) paths.push_back(*final);
   return paths;
@@ -126,7 +124,7 @@ std::optional<FolderSpelling> spellingOf(const std::wstring& given) {
   }
   if (root.empty()) {
     // "X:\" and then the names; "X:" alone or "X:name" is relative to the drive's current folder.
-    if (path.size() < 3 || !isDriveLetter(path[0]) || path[1] != L':' || !isSeparator(path[2])) return std::nullopt;
+    if (path.size() < 3 || !isAsciiLetter(path[0]) || path[1] != L':' || !isSeparator(path[2])) return std::nullopt;
     root = std::wstring(path.substr(0, 2));
     path.remove_prefix(3);
   }
@@ -145,7 +143,7 @@ std::optional<FolderSpelling> spellingOf(const std::wstring& given) {
 }
 
 bool isFullPath(std::wstring_view path) {
-  if (path.size() > 3 && isDriveLetter(path[0]) && path[1] == L':' && isSeparator(path[2])) return true;
+  if (path.size() > 3 && isAsciiLetter(path[0]) && path[1] == L':' && isSeparator(path[2])) return true;
   if (path.size() < 2 || !isSeparator(path[0]) || !isSeparator(path[1])) return false;
   // A server name, one separator, and a share name.
   const std::wstring_view rest = path.substr(2);

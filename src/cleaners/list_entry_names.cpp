@@ -1,22 +1,16 @@
 #include "cleaners/list_entry_names.h"
 
+#include "platform/ascii_case.h"
+
 namespace tv {
 namespace {
 
-wchar_t FoldAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
-
-bool SameName(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return true;
-}
 
 // The digits after the prefix, when the name is a number within the range.
 std::optional<std::wstring> NumberIn(const std::wstring& name, const NumberedNames& numbers) {
   if (numbers.prefix == nullptr) return std::nullopt;
   const std::wstring prefix = numbers.prefix;
-  if (name.size() <= prefix.size() || !SameName(name.substr(0, prefix.size()), prefix)) return std::nullopt;
+  if (name.size() <= prefix.size() || !equalIgnoringAsciiCase(name.substr(0, prefix.size()), prefix)) return std::nullopt;
   const std::wstring digits = name.substr(prefix.size());
   for (wchar_t c : digits)
     if (c < L'0' || c > L'9') return std::nullopt;
@@ -35,12 +29,12 @@ std::optional<std::wstring> NumberIn(const std::wstring& name, const NumberedNam
 
 std::optional<EntryRank> rankEntry(const std::wstring& name, const EntryNames& names) {
   if (names.lastLetter != 0 && name.size() == 1) {
-    const wchar_t letter = FoldAscii(name[0]);
+    const wchar_t letter = toLowerAscii(name[0]);
     if (letter >= L'a' && letter <= names.lastLetter) return EntryRank{0, 1, std::wstring(1, letter)};
   }
   if (std::optional<std::wstring> digits = NumberIn(name, names.numbers)) return EntryRank{1, digits->size(), *digits};
-  if (names.mruList && SameName(name, L"MRUList")) return EntryRank{2, 0, L"MRUList"};
-  if (names.mruListEx && SameName(name, L"MRUListEx")) return EntryRank{2, 1, L"MRUListEx"};
+  if (names.mruList && equalIgnoringAsciiCase(name, L"MRUList")) return EntryRank{2, 0, L"MRUList"};
+  if (names.mruListEx && equalIgnoringAsciiCase(name, L"MRUListEx")) return EntryRank{2, 1, L"MRUListEx"};
   return std::nullopt;
 }
 

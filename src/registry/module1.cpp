@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii_case.h"
+
 namespace tv {
 namespace {
 
@@ -27,11 +29,10 @@ bool IsLink(Registry& registry, RegKey key) {
 // character may fold to one of them.
 bool MayNameLinkValue(const std::string& name) {
   const std::string link = kSymbolicLinkValue;
-  const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
   bool same = name.size() == link.size();
   for (std::size_t i = 0; i < name.size(); ++i) {
     if (static_cast<unsigned char>(name[i]) >= 0x80) return true;
-    same = same && fold(name[i]) == fold(link[i]);
+    same = same && toUpperAscii(name[i]) == toUpperAscii(link[i]);
   }
   return same;
 }

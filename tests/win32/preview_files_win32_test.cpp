@@ -18,10 +18,6 @@
 namespace tv {
 namespace {
 
-constexpr DWORD kShareAll = FILE_SHARE_READ_ | FILE_SHARE_WRITE_ | FILE_SHARE_DELETE_;
-constexpr DWORD kOpenAsItIs = FILE_FLAG_OPEN_REPARSE_POINT_ | FILE_FLAG_BACKUP_SEMANTICS_;
-constexpr DWORD kFileAccess = DELETE_ | FILE_READ_ATTRIBUTES_ | FILE_WRITE_ATTRIBUTES_;
-
 const char* const kFiles[] = {"plain.txt", "read-only.txt", "held.txt", "read.txt", "mapped.txt", "full\\inner.txt"};
 
 // One copy, with the other programs' handles on it.
@@ -79,7 +75,7 @@ struct Copy {
 
 // The folder cleaner's way: open as it is, archive, delete disposition, close.
 void deleteThroughHandle(Files& files, const std::string& path) {
-  ScopedFileHandle file(files, files.CreateFileA(path, kFileAccess, kShareAll, kOpenAsItIs));
+  ScopedFileHandle file(files, files.CreateFileA(path, kRemovalAccess, kShareReadWriteDelete, kOpenEntryItself));
   if (!file) return;
   files.SetFileAttributesByHandle(file.get(), FILE_ATTRIBUTE_ARCHIVE_);
   files.SetFileDispositionByHandle(file.get(), 1);

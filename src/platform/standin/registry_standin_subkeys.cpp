@@ -17,15 +17,12 @@ LONG StandinRegistry::RegEnumKeyExA(RegKey key, DWORD index, std::string* name) 
   call.op = Op::EnumKey;
   call.key = key;
   call.index = index;
-  if (auto fault = injectedFault(Op::EnumKey)) return record(std::move(call), *fault);
-
-  if (!name) return record(std::move(call), kErrorInvalidParameter);
-  std::shared_ptr<Node> node;
-  DWORD granted = 0;
-  if (LONG rc = resolve(key, &node, &granted); rc != ERROR_SUCCESS_) return record(std::move(call), rc);
-  if (!(granted & kEnumerateSubKeys)) return record(std::move(call), ERROR_ACCESS_DENIED_);
-  if (index >= node->subkeys.size()) return record(std::move(call), ERROR_NO_MORE_ITEMS_);
-  *name = std::next(node->subkeys.cbegin(), index)->first;
+  OpenHandle open;
+  if (LONG rc = enter(call.op, key, name ? ERROR_SUCCESS_ : kErrorInvalidParameter, &open); rc != ERROR_SUCCESS_)
+    return record(std::move(call), rc);
+  if (!(open.granted & kEnumerateSubKeys)) return record(std::move(call), ERROR_ACCESS_DENIED_);
+  if (index >= open.node->subkeys.size()) return record(std::move(call), ERROR_NO_MORE_ITEMS_);
+  *name = std::next(open.node->subkeys.cbegin(), index)->first;
   return record(std::move(call), ERROR_SUCCESS_);
 }
 
