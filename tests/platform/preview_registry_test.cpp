@@ -74,7 +74,12 @@ Body readWide(const wchar_t* name, DWORD room) {
     std::vector<std::uint8_t> data(room + 2, 0xcc);
     DWORD type = 0xeeee, size = room;
     const LONG result = r.RegQueryValueExW(key, name, &type, room ? data.data() : nullptr, &size);
-    std::string text = std::to_string(result) + " type " + std::to_string(type) + " size " + std::to_string(size);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chained form.
+    std::string text = std::to_string(result);
+    text += " type ";
+    text += std::to_string(type);
+    text += " size ";
+    text += std::to_string(size);
     for (std::uint8_t b : data) text += " " + std::to_string(b);
     return text;
   };

@@ -1,5 +1,6 @@
 // The folders: a tree of trace files in Temp with the awkward cases a real
-// profile has, traces in the Recent, History, Cache and Cookies folders, and
+// profile has, traces in the Recent, History, Cache and Cookies folders and the
+// browser's web storage, and
 // what must survive: links from Temp to folders and a file outside it, hidden
 // and system files, a name the code page cannot hold, a file held open, and
 // files outside every cleaned folder.
@@ -145,6 +146,28 @@ void seedCanaries(Seeder& seeder, Tree& tree, const std::wstring& temp) {
     seeder.kept(L"chTemp", L"link", temp + L"\\" + link);
 }
 
+// The browser's web storage, which Clear Cookies empties too: a container of
+// site data in each DOMStore folder (the local and the low-integrity local
+// application data), and a canary beside each DOMStore folder.
+void seedWebStorage(Seeder& seeder, Tree& tree) {
+  PWSTR low = nullptr;
+  std::wstring lowFolder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppDataLow, KF_FLAG_CREATE, nullptr, &low))) lowFolder = low;
+  CoTaskMemFree(low);
+  for (const std::wstring& local : {shellFolder(CSIDL_LOCAL_APPDATA), withoutSeparator(lowFolder)}) {
+    if (!seeder.check(!local.empty(), L"the local application data folders")) continue;
+    const std::wstring browser = local + L"\\Microsoft\\Internet Explorer";
+    tree.folder(local + L"\\Microsoft");
+    tree.folder(browser);
+    if (tree.file(browser + L"\\keep me.dat")) seeder.canary(L"file", browser + L"\\keep me.dat");
+    const std::wstring store = browser + L"\\DOMStore";
+    if (tree.folder(store)) seeder.kept(L"chCook", L"folder", store);
+    tree.traceFolder(L"chCook", store + L"\\Q7W2X9AB");
+    tree.traceFile(L"chCook", store + L"\\Q7W2X9AB\\www.example[1].xml");
+    tree.traceFile(L"chCook", store + L"\\Q7W2X9AB\\shop.example[1].xml");
+  }
+}
+
 struct ShellFolder {
   int csidl;
   const wchar_t* box;
@@ -176,6 +199,7 @@ void seedFolders(Seeder& seeder) {
     tree.traceFile(shell.box, root + L"\\" + shell.name + L"top.lnk");
     tree.bulk(shell.box, root + L"\\seeded", perShellFolder - 1, shell.name, shell.foldersKept);
   }
+  seedWebStorage(seeder, tree);
   seedCanaries(seeder, tree, temp);
 }
 
