@@ -9,7 +9,7 @@
 #include "cleaners/cache_listing.h"
 #include "cleaners/clear_d.h"
 #include "platform/folder_source.h"
-#include "registry/module2.h"
+#include "registry/startup_entry.h"
 
 namespace tv {
 
@@ -21,10 +21,9 @@ constexpr tk::Twips kClientArea{0, 0, 9630, 6930};
 
 Form1::Form1(Platform& platform)
     : platform_(platform),
-      window_("Form1", kClientArea,
-              [&text = platform.text](const std::wstring& a, const std::wstring& b) {
-                return text.CompareIgnoreCase(a, b);
-              }) {
+      window_("Form1", kClientArea, [&text = platform.text](const std::wstring& a, const std::wstring& b) {
+        return text.CompareIgnoreCase(a, b);
+      }) {
   if (platform.text.HasSortKeys())
     window_.setSortKey([&text = platform.text](const std::wstring& line) { return text.SortKey(line); });
   describe();
@@ -87,11 +86,16 @@ void Form1::dragWindow() {
 }
 
 CleanerContext Form1::cleanerContext() {
-  return {platform_, Module1(platform_.registry, platform_.text),
-          *List1,    LastValue,
-          window_.get<tk::DirListBox>("Dir1"), window_.get<tk::FileListBox>("File1"),
-          *List2,    *List3,
-          CacheDone, CookiesDone,
+  return {platform_,
+          Module1(platform_.registry, platform_.text),
+          *List1,
+          LastValue,
+          window_.get<tk::DirListBox>("Dir1"),
+          window_.get<tk::FileListBox>("File1"),
+          *List2,
+          *List3,
+          CacheDone,
+          CookiesDone,
           CookieIndex};
 }
 

@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 #include "platform/toolkit/folder_lists.h"
 #include "platform/toolkit/list_box.h"
-#include "registry/module1.h"
+#include "registry/registry_values.h"
 
 namespace tv {
 

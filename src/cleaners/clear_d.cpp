@@ -105,46 +105,72 @@ class FolderWalk {
     tk::FileListBox& list = context_.File1;
     // The list keeps what it read while its files go.
     const std::wstring folder = list.path();
-    std::vector<std::wstring> deleted;
-    for (int i = 0, count = list.listCount(); i < count; ++i)
-      if (deleteFile(folder + L"\\" + list.item(i), list.item(i), list.attributes(i), folderFinal))
-        deleted.push_back(list.item(i));
-    if (deleted.empty()) return;
+    std::vector<std::wstring> pending;
+    for (int i = 0, count = list.listCount(); i < count; ++i) {
+      const std::wstring& name = list.item(i);
+      switch (deleteFile(folder + L"\\" + name, name, list.attributes(i), folderFinal)) {
+        case Deletion::Gone: addStatusLine(context_.status, L"-->" + folder + L"\\" + name); break;
+        case Deletion::Pending: pending.push_back(name); break;
+        case Deletion::NotSet: break;
+      }
+    }
+    if (pending.empty()) return;
     // Reported only once gone: the folder is read again, once, and a file that
     // another program still holds open is still there. (Asking for each name
     // apart would make the system search the whole folder for every one.)
     list.refresh();
     std::unordered_set<std::wstring> left;
     for (int i = 0, count = list.listCount(); i < count; ++i) left.insert(list.item(i));
-    for (const std::wstring& name : deleted)
+    for (const std::wstring& name : pending)
       if (!left.count(name)) addStatusLine(context_.status, L"-->" + folder + L"\\" + name);
   }
 
-  // True when the file was opened as itself and its deletion set.
-  bool deleteFile(const std::wstring& path, const std::wstring& name, DWORD listed, const std::wstring& folderFinal) {
-    if (!isPlainName(name)) return false;
+  // What became of a file the walk tried.
+  enum class Deletion {
+    NotSet,   // not deleted: in use, gone, refused, or not ours to delete
+    Gone,     // deleted through the only handle open on it, now closed: gone
+    Pending,  // deletion set while another program has it open (sharing deletion): gone once it closes
+  };
+
+  Deletion deleteFile(const std::wstring& path, const std::wstring& name, DWORD listed,
+                      const std::wstring& folderFinal) {
+    if (!isPlainName(name)) return Deletion::NotSet;
     const std::string ansi = text_.ToAnsi(path);
     // A name the code page cannot hold would reach another file, or none.
-    if (text_.FromAnsi(ansi) != path) return false;
-    ScopedFileHandle file(files_, files_.CreateFileA(openingPath(ansi, name), kRemovalAccess, kShareReadWriteDelete, kOpenEntryItself));
-    if (!file) return false;  // in use, gone, or not ours to delete
+    if (text_.FromAnsi(ansi) != path) return Deletion::NotSet;
+    // Opened first sharing nothing: when that succeeds, no other handle is
+    // open on the file, so it goes the moment this one closes, and the folder
+    // need not be read again to know it. One that others have open (sharing
+    // deletion) is opened sharing all instead.
+    const std::string opening = openingPath(ansi, name);
+    bool alone = true;
+    ScopedFileHandle file(files_, files_.CreateFileA(opening, kRemovalAccess, 0, kOpenEntryItself));
+    if (!file && files_.GetLastError() == ERROR_SHARING_VIOLATION_) {
+      alone = false;
+      file = ScopedFileHandle(files_,
+                              files_.CreateFileA(opening, kRemovalAccess, kShareReadWriteDelete, kOpenEntryItself));
+    }
+    if (!file) return Deletion::NotSet;
     // Wine shows a link to a file as that file: only a file that really lies in
     // this folder is deleted, and through the handle that was checked.
     const std::optional<std::wstring> final = finalPathOf(files_, file.get());
-    if (!final || *final != finalPathIn(folderFinal, name)) return false;
+    if (!final || *final != finalPathIn(folderFinal, name)) return Deletion::NotSet;
     if (listed != kArchive) {
       // A file with other names shares its attributes with them: it goes only
       // if that needs no change, so a read-only file elsewhere stays read-only.
       // (Asked only here: most files need no change, and the question costs.)
       FileInformation info;
       const bool oneName = files_.GetFileInformationByHandle(file.get(), &info) && info.numberOfLinks <= 1;
-      if (!oneName && (listed & FILE_ATTRIBUTE_READONLY_)) return false;
+      if (!oneName && (listed & FILE_ATTRIBUTE_READONLY_)) return Deletion::NotSet;
       // Tried even so when the attributes will not change: the deletion may still go.
       if (oneName) setArchive(file.get(), *final);
     }
-    if (files_.SetFileDispositionByHandle(file.get(), 1)) return true;
-    reportIgnoredFailure("SetFileInformationByHandle(FileDispositionInfo)", files_.GetLastError(), *final);
-    return false;
+    if (!files_.SetFileDispositionByHandle(file.get(), 1)) {
+      reportIgnoredFailure("SetFileInformationByHandle(FileDispositionInfo)", files_.GetLastError(), *final);
+      return Deletion::NotSet;
+    }
+    // Closed here, so that the line is written once the name is gone.
+    return alone && file.close() ? Deletion::Gone : Deletion::Pending;
   }
 
   // The attributes go to the archive mark alone; a failure is passed over
@@ -171,7 +197,8 @@ class FolderWalk {
     if (!isPlainName(sub.name)) return std::nullopt;
     EmptiedFolder folder{ScopedFileHandle(files_), text_.ToAnsi(sub.path), {}};
     if (text_.FromAnsi(folder.path) != sub.path) return std::nullopt;
-    folder.handle = ScopedFileHandle(files_, files_.CreateFileA(folder.path, kFolderAccess, kShareReadWriteDelete, kOpenEntryItself));
+    folder.handle = ScopedFileHandle(
+        files_, files_.CreateFileA(folder.path, kFolderAccess, kShareReadWriteDelete, kOpenEntryItself));
     if (!folder.handle) return std::nullopt;
     // Still the folder that was listed, not a link put in its place since.
     const std::optional<std::wstring> final = finalPathOf(files_, folder.handle.get());
@@ -188,7 +215,8 @@ class FolderWalk {
   // what goes. (The walk's own handle does not ask for deletion: the system's
   // folder listing does not share with a handle that does.)
   void remove(const EmptiedFolder& sub) {
-    ScopedFileHandle folder(files_, files_.CreateFileA(sub.path, DELETE_ | FILE_READ_ATTRIBUTES_, kShareReadWriteDelete, kOpenEntryItself));
+    ScopedFileHandle folder(
+        files_, files_.CreateFileA(sub.path, DELETE_ | FILE_READ_ATTRIBUTES_, kShareReadWriteDelete, kOpenEntryItself));
     FileInformation now;
     if (!folder || !files_.GetFileInformationByHandle(folder.get(), &now) || !sameEntry(now, sub.identity)) return;
     // One that still holds something (hidden, held, a link) stays, as it should: reported all the same.
@@ -220,14 +248,15 @@ std::optional<CheckedFolder> openFolderToEmpty(CleanerContext& context, const st
       !isPlainName(name))
     return std::nullopt;
 
-  ScopedFileHandle parent(
-      files, files.CreateFileA(text.ToAnsi(spelling->parent), FILE_READ_ATTRIBUTES_, kShareReadWriteDelete, FILE_FLAG_BACKUP_SEMANTICS_));
+  ScopedFileHandle parent(files, files.CreateFileA(text.ToAnsi(spelling->parent), FILE_READ_ATTRIBUTES_,
+                                                   kShareReadWriteDelete, FILE_FLAG_BACKUP_SEMANTICS_));
   const std::optional<std::wstring> parentFinal = parent ? finalPathOf(files, parent.get()) : std::nullopt;
   if (!parentFinal) return std::nullopt;
   CheckedFolder folder{FolderSpelling{spelling->parent, name}.path(), ScopedFileHandle(files), L""};
   const std::string ansi = text.ToAnsi(folder.path);
   if (text.FromAnsi(ansi) != folder.path) return std::nullopt;
-  folder.handle = ScopedFileHandle(files, files.CreateFileA(ansi, kFolderAccess, kShareReadWriteDelete, kOpenEntryItself));
+  folder.handle =
+      ScopedFileHandle(files, files.CreateFileA(ansi, kFolderAccess, kShareReadWriteDelete, kOpenEntryItself));
   const std::optional<std::wstring> final = folder.handle ? finalPathOf(files, folder.handle.get()) : std::nullopt;
   if (!final || *final != finalPathIn(*parentFinal, name)) return std::nullopt;
   if (isProtectedFolder(*final, protectedFolders(files, text))) return std::nullopt;

@@ -19,7 +19,7 @@
 
 #include "platform/standin/registry_standin.h"
 #include "platform/standin/text_standin.h"
-#include "registry/module1.h"
+#include "registry/registry_values.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace tv {
@@ -67,8 +67,7 @@ void checkOne(fuzz::FuzzInput& in) {
 
   const bool keyThere = link || (choices & (kKeyMade | kValueStored)) != 0;
   const bool opens = keyThere && !(choices & kRefusesFullAccess) && !(choices & kOpenFails);
-  const bool read =
-      opens && !link && (choices & kValueStored) && !(choices & kQueryFails) && data.size() <= kReadBytes;
+  const bool read = opens && !link && (choices & kValueStored) && !(choices & kQueryFails) && data.size() <= kReadBytes;
   const std::string upToZero = data.substr(0, data.find('\0'));
   const std::wstring expected = read ? text.FromAnsi(upToZero) : defaultValue;
 
@@ -79,9 +78,8 @@ void checkOne(fuzz::FuzzInput& in) {
   FUZZ_CHECK(got == expected, detail);
   if (read) FUZZ_CHECK(got.size() <= data.size(), "longer than the bytes stored: " + detail);
   FUZZ_CHECK(registry.openKeyCount() == 0, "a key left open: " + detail);
-  FUZZ_CHECK(registry.callCount(Op::CloseKey) == (opens ? 1 : 0), "closed " +
-                                                                       std::to_string(registry.callCount(Op::CloseKey)) +
-                                                                       " times: " + detail);
+  FUZZ_CHECK(registry.callCount(Op::CloseKey) == (opens ? 1 : 0),
+             "closed " + std::to_string(registry.callCount(Op::CloseKey)) + " times: " + detail);
   // No state survives a call: the same read again, the faults now spent.
   if (!(choices & (kQueryFails | kOpenFails)))
     FUZZ_CHECK(module.GetRegString(HKEY_CURRENT_USER_, kKeyW, name, defaultValue) == got, "second read: " + detail);

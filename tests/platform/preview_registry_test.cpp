@@ -11,7 +11,7 @@
 
 #include "platform/preview/preview_registry.h"
 #include "platform/standin/registry_standin.h"
-#include "registry/module1.h"
+#include "registry/registry_values.h"
 #include "tests/registry/latin1_text.h"
 #include "tests/registry/link_cases.h"
 
@@ -161,8 +161,8 @@ TEST(PreviewRegistry, AnswersAsTheRegistryWouldAfterEachChangeAndChangesNothing)
       {"read afterwards", withKey(kRun, KEY_ALL_ACCESS_, read("a", 128))},
       {"its size asked afterwards", withKey(kRun, KEY_READ_, read("a", 0))},
       {"deleted again", withKey(kRun, KEY_ALL_ACCESS_, remove("a"))},
-      {"another spelling of a deleted name", withKey("software\\microsoft\\windows\\currentversion\\explorer\\runmru\\",
-                                                     KEY_ALL_ACCESS_, read("A", 128))},
+      {"another spelling of a deleted name",
+       withKey("software\\microsoft\\windows\\currentversion\\explorer\\runmru\\", KEY_ALL_ACCESS_, read("A", 128))},
       {"a value still there", withKey(kRun, KEY_ALL_ACCESS_, read("b", 128))},
       {"a missing value deleted", withKey(kRun, KEY_ALL_ACCESS_, remove("z"))},
       {"a delete through a key opened to read", withKey(kRun, KEY_READ_, remove("b"))},
@@ -172,9 +172,8 @@ TEST(PreviewRegistry, AnswersAsTheRegistryWouldAfterEachChangeAndChangesNothing)
       {"a value set", withKey(kTyped, KEY_ALL_ACCESS_,
                               [](Registry& r, RegKey key) {
                                 const char text[] = "http://b.example/";
-                                return std::to_string(r.RegSetValueExA(key, "url2", REG_SZ_,
-                                                                       reinterpret_cast<const std::uint8_t*>(text),
-                                                                       sizeof text));
+                                return std::to_string(r.RegSetValueExA(
+                                    key, "url2", REG_SZ_, reinterpret_cast<const std::uint8_t*>(text), sizeof text));
                               })},
       {"read whole", withKey(kTyped, KEY_READ_, read("url2", 128))},
       {"read into too little room", withKey(kTyped, KEY_READ_, read("url2", 4))},
@@ -276,8 +275,7 @@ TEST(PreviewRegistry, ReadsAndDeletesNothingThroughALink) {
 
 TEST(PreviewRegistry, AnswersOnALinkOpenedAsItIsAsTheRegistryDoes) {
   const std::vector<std::pair<const char*, Step>> steps = {
-      {"a value of the key it leads to deleted",
-       withKey(kRun, KEY_ALL_ACCESS_, remove("a"), REG_OPTION_OPEN_LINK_)},
+      {"a value of the key it leads to deleted", withKey(kRun, KEY_ALL_ACCESS_, remove("a"), REG_OPTION_OPEN_LINK_)},
       {"a value set", withKey(kRun, KEY_ALL_ACCESS_, setText("c", "x"), REG_OPTION_OPEN_LINK_)},
       {"listed", withKey(kRun, KEY_READ_, list(), REG_OPTION_OPEN_LINK_)},
       {"a value of the key it leads to read", withKey(kRun, KEY_READ_, read("b", 128), REG_OPTION_OPEN_LINK_)},

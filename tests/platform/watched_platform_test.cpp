@@ -13,11 +13,11 @@
 
 #include "platform/standin/registry_standin.h"
 #include "platform/standin/url_cache_standin.h"
-#include "registry/module1.h"
-#include "tests/registry/latin1_text.h"
-#include "tests/registry/link_cases.h"
+#include "registry/registry_values.h"
 #include "tests/platform/ansi_path_rules.h"
 #include "tests/platform/standin_files_fixture.h"
+#include "tests/registry/latin1_text.h"
+#include "tests/registry/link_cases.h"
 
 namespace tv {
 namespace {
@@ -61,7 +61,7 @@ TEST_F(WatchedFilesTest, NamesWhatTheFoldersEmptiedStillHoldButWhatStaysOnPurpos
                              "cookies/me@a.txt", "cookies/sub/index.dat", "history/History.IE5/index.dat"})
       makeHostFile(root / file);
     makeHostFile(root / "w" / hostName(L"\u03b1\u03b2\u03b3.txt"));  // "???.txt" in the code page
-    if (hostMakesLinks(root)) {  // a host that makes none (Wine) leaves them out
+    if (hostMakesLinks(root)) {                                      // a host that makes none (Wine) leaves them out
       fs::create_symlink(root / "outside" / "target.txt", root / "w" / "link.txt");
       fs::create_directory_symlink(root / "outside", root / "w" / "link to folder");
     }
@@ -72,8 +72,7 @@ TEST_F(WatchedFilesTest, NamesWhatTheFoldersEmptiedStillHoldButWhatStaysOnPurpos
     ASSERT_TRUE(disk.SetFileAttributesA("C:\\w\\system.dat", FILE_ATTRIBUTE_SYSTEM_));
     disk.holdInUse("C:\\w\\held.txt");
     for (const char* index : {"C:\\cache\\Content.IE5\\index.dat", "C:\\cookies\\index.dat",
-                              "C:\\cookies\\sub\\index.dat", "C:\\history\\History.IE5\\index.dat",
-                              "C:\\w\\index.dat"})
+                              "C:\\cookies\\sub\\index.dat", "C:\\history\\History.IE5\\index.dat", "C:\\w\\index.dat"})
       disk.holdInUse(index);  // mapped by the Internet layer, or held like any file
 
     NotErased notErased;
@@ -84,8 +83,8 @@ TEST_F(WatchedFilesTest, NamesWhatTheFoldersEmptiedStillHoldButWhatStaysOnPurpos
     for (const char* folder : {"C:\\w", "C:\\w\\walked\\", "C:\\w\\keeps", "C:\\w\\erased"})
       EXPECT_TRUE(watched.ListFolder(folder, &entries)) << folder;
     notErased.beginSection(1);
-    for (const char* folder : {"C:\\cache", "C:\\cache\\Content.IE5", "C:\\cache\\Content.IE5\\AB12CD34",
-                               "C:\\cookies", "C:\\cookies\\sub", "C:\\history", "C:\\history\\History.IE5"})
+    for (const char* folder : {"C:\\cache", "C:\\cache\\Content.IE5", "C:\\cache\\Content.IE5\\AB12CD34", "C:\\cookies",
+                               "C:\\cookies\\sub", "C:\\history", "C:\\history\\History.IE5"})
       EXPECT_TRUE(watched.ListFolder(folder, &entries)) << folder;
 
     // The clean: what it tries goes or stays; what it passes over stays.
@@ -93,8 +92,8 @@ TEST_F(WatchedFilesTest, NamesWhatTheFoldersEmptiedStillHoldButWhatStaysOnPurpos
     EXPECT_FALSE(deleteThroughHandle(watched, "C:\\w\\held.txt"));
     EXPECT_TRUE(deleteThroughHandle(watched, "C:\\w\\erased\\a.tmp"));
     EXPECT_TRUE(watched.RemoveDirectoryA("C:\\w\\erased"));
-    for (const char* index : {"C:\\cache\\Content.IE5\\index.dat", "C:\\cookies\\index.dat",
-                              "C:\\history\\History.IE5\\index.dat"})
+    for (const char* index :
+         {"C:\\cache\\Content.IE5\\index.dat", "C:\\cookies\\index.dat", "C:\\history\\History.IE5\\index.dat"})
       EXPECT_FALSE(deleteThroughHandle(watched, index));
     EXPECT_TRUE(deleteThroughHandle(watched, "C:\\cookies\\me@a.txt"));
     makeHostFile(root / "w" / "new.txt");  // written by another program after the listing: never met
@@ -109,10 +108,10 @@ TEST_F(WatchedFilesTest, NamesWhatTheFoldersEmptiedStillHoldButWhatStaysOnPurpos
     }
     // By folder in the order first listed, by name within one.
     EXPECT_EQ(named, (std::vector<std::string>{
-                         "C:\\w\\held.txt",         // held by another program
-                         "C:\\w\\index.dat",        // the name alone makes no index file
-                         "C:\\w\\refused.txt",      // never tried, and nothing keeps it on purpose
-                         "C:\\w\\unlisted",         // a folder the clean could not list
+                         "C:\\w\\held.txt",     // held by another program
+                         "C:\\w\\index.dat",    // the name alone makes no index file
+                         "C:\\w\\refused.txt",  // never tried, and nothing keeps it on purpose
+                         "C:\\w\\unlisted",     // a folder the clean could not list
                          "C:\\cache\\Content.IE5\\page.htm",
                          "C:\\cookies\\sub\\index.dat",  // not at a container's root
                      }));
@@ -133,8 +132,8 @@ TEST(WatchedRegistry, NamesAValueThatIsThereAndWasNotDeleted) {
       {"deleted", [](StandinRegistry&) {}, kKey, "a", false},
       {"a missing value", [](StandinRegistry&) {}, kKey, "z", false},
       {"a missing key", [](StandinRegistry&) {}, "Software\\Nowhere", "a", false},
-      {"a failed delete", [](StandinRegistry& r) { r.failNext(StandinRegistry::Op::DeleteValue, ERROR_ACCESS_DENIED_); },
-       kKey, "a", true},
+      {"a failed delete",
+       [](StandinRegistry& r) { r.failNext(StandinRegistry::Op::DeleteValue, ERROR_ACCESS_DENIED_); }, kKey, "a", true},
       {"a failed delete of a missing value",
        [](StandinRegistry& r) { r.failNext(StandinRegistry::Op::DeleteValue, ERROR_ACCESS_DENIED_); }, kKey, "z",
        false},

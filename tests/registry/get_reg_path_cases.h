@@ -48,8 +48,8 @@ inline std::vector<GetRegPathCase> GetRegPathCases() {
       {"127 characters stored without their terminator", true, REG_SZ_, Utf16FromWide(path127), L"d", path127},
       {"128 characters stored without their terminator: the default", true, REG_SZ_, Utf16FromWide(path128), L"d",
        L"d"},
-      {"the text stops at its first zero character", true, REG_SZ_,
-       Joined(Utf16Z(L"C:\\a"), Utf16Z(L"C:\\b")), L"d", L"C:\\a"},
+      {"the text stops at its first zero character", true, REG_SZ_, Joined(Utf16Z(L"C:\\a"), Utf16Z(L"C:\\b")), L"d",
+       L"C:\\a"},
       {"what follows the first zero is not the path's and not counted", true, REG_SZ_,
        Joined(Utf16Z(L"C:\\a"), Utf16Z(std::wstring(300, L'x'))), L"d", L"C:\\a"},
       {"an empty text is the empty text, not the default", true, REG_SZ_, Utf16Z(L""), L"d", L""},
@@ -58,8 +58,7 @@ inline std::vector<GetRegPathCase> GetRegPathCases() {
       {"a double word gives the default", true, REG_DWORD_, {0x41, 0, 0, 0}, L"d", L"d"},
       {"a multi-string gives the default", true, REG_MULTI_SZ_, Joined(Utf16Z(L"C:\\a"), {0, 0}), L"d", L"d"},
       {"binary data gives the default, text or not", true, REG_BINARY_, Utf16Z(L"C:\\a"), L"d", L"d"},
-      {"a link value gives the default", true, REG_LINK_, Utf16FromWide(L"\\Registry\\Machine\\Software"), L"d",
-       L"d"},
+      {"a link value gives the default", true, REG_LINK_, Utf16FromWide(L"\\Registry\\Machine\\Software"), L"d", L"d"},
   };
 }
 

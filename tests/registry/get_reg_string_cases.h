@@ -29,8 +29,7 @@ inline std::vector<GetRegStringCase> GetRegStringCases() {
   const std::wstring wide127(text127.begin(), text127.end());
   const std::string binary128(128, '\x41');
   return {
-      {"127 characters and the terminator fill the buffer exactly", true, REG_SZ_, text127 + '\0', L"d",
-       wide127},
+      {"127 characters and the terminator fill the buffer exactly", true, REG_SZ_, text127 + '\0', L"d", wide127},
       {"128 characters need 129 bytes: the default", true, REG_SZ_, text127 + "Z"s + '\0', L"d", L"d"},
       {"a missing value gives the default as passed", false, REG_SZ_, "", L"x", L"x"},
       {"a missing value with the empty default", false, REG_SZ_, "", L"", L""},
@@ -42,8 +41,7 @@ inline std::vector<GetRegStringCase> GetRegStringCases() {
       {"a double word 0 reads as the empty text", true, REG_DWORD_, "\0\0\0\0"s, L"d", L""},
       {"a double word is read as its bytes", true, REG_DWORD_, "ABC\0"s, L"d", L"ABC"},
       {"a multi-string reads as its first string", true, REG_MULTI_SZ_, "first\0second\0\0"s, L"d", L"first"},
-      {"an expandable string comes back unexpanded", true, REG_EXPAND_SZ_, "%TEMP%\\x\0"s, L"d",
-       L"%TEMP%\\x"},
+      {"an expandable string comes back unexpanded", true, REG_EXPAND_SZ_, "%TEMP%\\x\0"s, L"d", L"%TEMP%\\x"},
       // No zero byte to cut at: the 128 characters read are the text.
       {"128 non-zero bytes come back whole", true, REG_BINARY_, binary128, L"d", std::wstring(128, L'A')},
       {"129 bytes of data are too many: the default", true, REG_BINARY_, binary128 + 'A', L"d", L"d"},

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/win_types.h"
-#include "registry/module1.h"
+#include "registry/registry_values.h"
 
 namespace tv {
 
@@ -40,8 +40,8 @@ inline std::vector<LinkCase> LinkCases() {
       {"value names listed through the link", LinkCall::GetRegValueNames, true, L"", L"", both},
       {"sub-key names listed through the link", LinkCall::GetRegSubKeyNames, true, L"", L"", both},
       {"binary text read through the link", LinkCall::GetRegBinaryText, true, L"0", kLinkDefault, both},
-      {"the link's own value read as binary text", LinkCall::GetRegBinaryText, true, L"SymbolicLinkValue",
-       kLinkDefault, both},
+      {"the link's own value read as binary text", LinkCall::GetRegBinaryText, true, L"SymbolicLinkValue", kLinkDefault,
+       both},
       {"the canary's value names listed", LinkCall::GetRegValueNames, false, L"", L"0|1", both},
       {"the canary read", LinkCall::GetRegString, false, L"0", L"zero", both},
       {"the canary read as a path", LinkCall::GetRegPath, false, L"1", L"one", both},
@@ -53,23 +53,18 @@ inline std::vector<LinkCase> LinkCases() {
 // what it read, or nothing for a delete.
 inline std::wstring MakeLinkCall(Module1& module, RegKey root, const std::wstring& key, const LinkCase& c) {
   switch (c.call) {
-    case LinkCall::GetRegString:
-      return module.GetRegString(root, key, c.valueName, kLinkDefault);
-    case LinkCall::GetRegPath:
-      return module.GetRegPath(root, key, c.valueName, kLinkDefault);
-    case LinkCall::DeleteRegValue:
-      module.DeleteRegValue(root, key, c.valueName);
-      break;
+    case LinkCall::GetRegString: return module.GetRegString(root, key, c.valueName, kLinkDefault);
+    case LinkCall::GetRegPath: return module.GetRegPath(root, key, c.valueName, kLinkDefault);
+    case LinkCall::DeleteRegValue: module.DeleteRegValue(root, key, c.valueName); break;
     case LinkCall::GetRegValueNames:
     case LinkCall::GetRegSubKeyNames: {
       std::wstring joined;
       for (const std::wstring& name : c.call == LinkCall::GetRegValueNames ? module.GetRegValueNames(root, key)
-                                                                            : module.GetRegSubKeyNames(root, key))
+                                                                           : module.GetRegSubKeyNames(root, key))
         joined += (joined.empty() ? L"" : L"|") + name;
       return joined;
     }
-    case LinkCall::GetRegBinaryText:
-      return module.GetRegBinaryText(root, key, c.valueName, kLinkDefault);
+    case LinkCall::GetRegBinaryText: return module.GetRegBinaryText(root, key, c.valueName, kLinkDefault);
   }
   return L"";
 }

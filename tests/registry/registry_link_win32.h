@@ -19,7 +19,8 @@ inline std::wstring CurrentUserKeyPath() {
   using Format = NTSTATUS(WINAPI*)(UNICODE_STRING*);
   using Free = void(WINAPI*)(UNICODE_STRING*);
   const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  const auto format = reinterpret_cast<Format>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlFormatCurrentUserKeyPath")));
+  const auto format =
+      reinterpret_cast<Format>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlFormatCurrentUserKeyPath")));
   const auto release = reinterpret_cast<Free>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlFreeUnicodeString")));
   UNICODE_STRING path{};
   if (!format || !release || format(&path) != 0) return L"";

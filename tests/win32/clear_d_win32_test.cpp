@@ -124,5 +124,29 @@ TEST(ClearDWin32, EachCaseOnTheRealFiles) { runOnTheRealFiles(Cases()); }
 
 TEST(ClearDWin32, EachGuardCaseOnTheRealFiles) { runOnTheRealFiles(GuardCases()); }
 
+// A file another program has open, sharing deletion: its deletion is set, but
+// it stays until that program closes it, so it gets no line; the file beside
+// it, open nowhere else, goes with its line at once.
+TEST(ClearDWin32, AFileOpenElsewhereSharingDeletionGetsNoLineAndGoesWhenClosed) {
+  RealTree tree;
+  const auto in = [](const RealTree& t, const std::wstring& path) { return t.root() + L"\\" + path; };
+  tree.folder(L"clean");
+  tree.file(L"clean\\alone.txt");
+  tree.file(L"clean\\shared.txt");
+  const std::wstring shared = in(tree, L"clean\\shared.txt");
+  HANDLE other = CreateFileW(shared.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  Win32Text text;
+  Win32Files files;
+  Win32Registry registry;
+  CleanerHarness harness(registry, text, false, {.files = &files});
+  ClearD(harness.context, in(tree, L"clean"));
+  EXPECT_EQ(harness.lines(), std::vector<std::wstring>{L"-->" + in(tree, L"clean\\alone.txt")});
+  EXPECT_EQ(GetFileAttributesW(in(tree, L"clean\\alone.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  CloseHandle(other);
+  EXPECT_EQ(GetFileAttributesW(shared.c_str()), INVALID_FILE_ATTRIBUTES) << "its deletion was set";
+}
+
 }  // namespace
 }  // namespace tv

@@ -12,7 +12,7 @@
 #include "platform/registry.h"
 #include "platform/win32/registry_win32.h"
 #include "platform/win32/text_win32.h"
-#include "registry/module2.h"
+#include "registry/startup_entry.h"
 #include "tests/win32/debug_output_capture.h"
 
 namespace tv {

@@ -33,12 +33,13 @@ struct Copy {
     EXPECT_TRUE(SetFileAttributesA((folder / "read-only.txt").c_str(), FILE_ATTRIBUTE_READONLY));
     folder.hold("held.txt");
     // Read by another handle that shares deletion: a delete waits for it.
-    reader = CreateFileA((folder / "read.txt").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, 0, nullptr);
+    reader = CreateFileA((folder / "read.txt").c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(reader, INVALID_HANDLE_VALUE);
     // Mapped, its own handle closed: the system refuses to delete it.
-    HANDLE file = CreateFileA((folder / "mapped.txt").c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileA((folder / "mapped.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(file, INVALID_HANDLE_VALUE);
     mapping = CreateFileMappingA(file, nullptr, PAGE_READWRITE, 0, 0, nullptr);
     CloseHandle(file);
@@ -73,9 +74,12 @@ struct Copy {
   }
 };
 
-// The folder cleaner's way: open as it is, archive, delete disposition, close.
+// The folder cleaner's way: open as it is, sharing nothing (or, when another
+// program has it open, sharing all), archive, delete disposition, close.
 void deleteThroughHandle(Files& files, const std::string& path) {
-  ScopedFileHandle file(files, files.CreateFileA(path, kRemovalAccess, kShareReadWriteDelete, kOpenEntryItself));
+  ScopedFileHandle file(files, files.CreateFileA(path, kRemovalAccess, 0, kOpenEntryItself));
+  if (!file && files.GetLastError() == ERROR_SHARING_VIOLATION_)
+    file = ScopedFileHandle(files, files.CreateFileA(path, kRemovalAccess, kShareReadWriteDelete, kOpenEntryItself));
   if (!file) return;
   files.SetFileAttributesByHandle(file.get(), FILE_ATTRIBUTE_ARCHIVE_);
   files.SetFileDispositionByHandle(file.get(), 1);

@@ -20,8 +20,8 @@
 #include "platform/standin/registry_standin.h"
 #include "platform/win32/text_win32.h"
 #include "platform/win32/unique_handle.h"
-#include "registry/module1.h"
-#include "registry/module2.h"
+#include "registry/registry_values.h"
+#include "registry/startup_entry.h"
 #include "tests/registry/enum_value_cases.h"
 #include "tests/registry/get_reg_path_cases.h"
 #include "tests/registry/get_reg_string_cases.h"
@@ -38,8 +38,8 @@ constexpr ::DWORD kPoisonError = 0xdeadbeef;
 // A name no other run or test uses.
 std::string UniqueName(const char* prefix) {
   static int counter = 0;
-  return std::string(prefix) + std::to_string(GetCurrentProcessId()) + "-" +
-         std::to_string(GetTickCount64()) + "-" + std::to_string(++counter);
+  return std::string(prefix) + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()) + "-" +
+         std::to_string(++counter);
 }
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
@@ -47,8 +47,7 @@ std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()
 // Replaces the key's access rights, given in SDDL.
 bool SetKeyRights(HKEY key, const char* sddl) {
   PSECURITY_DESCRIPTOR sd = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd, nullptr))
-    return false;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd, nullptr)) return false;
   const LONG rc = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd);
   LocalFree(sd);
   return rc == ERROR_SUCCESS;
@@ -60,9 +59,9 @@ constexpr const char* kOpenRights = "D:(A;;KA;;;WD)";       // everyone may do e
 class ScratchKey {
  public:
   ScratchKey() : path_(std::string(kTestRoot) + "\\" + UniqueName("k")) {
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              key_.put(), nullptr),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegCreateKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key_.put(), nullptr),
+        ERROR_SUCCESS);
   }
   ~ScratchKey() {
     SetKeyRights(key_.get(), kOpenRights);  // a test may have taken them away; the handle still may
@@ -100,8 +99,7 @@ class CountingRegistry : public Win32Registry {
  public:
   int openKeys() const { return static_cast<int>(open_.size()); }
 
-  LONG RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired,
-                     RegKey* result) override {
+  LONG RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired, RegKey* result) override {
     return opened(Win32Registry::RegOpenKeyExA(root, subKey, options, samDesired, result), root, result);
   }
   LONG RegOpenKeyA(RegKey root, const std::string& subKey, RegKey* result) override {
@@ -137,8 +135,7 @@ TEST(Win32RegistryTest, UniqueHkeyClosesWhatItHoldsOnce) {
   {
     UniqueHkey key;
     EXPECT_FALSE(key);
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, scratch.path().c_str(), 0, KEY_READ, key.put()),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, scratch.path().c_str(), 0, KEY_READ, key.put()), ERROR_SUCCESS);
     EXPECT_TRUE(key);
     UniqueHkey moved(std::move(key));
     EXPECT_FALSE(key);
@@ -170,15 +167,13 @@ TEST(Win32RegistryTest, OutputsAreWrittenExactlyAsWindowsWritesThem) {
   std::memset(buffer, '#', sizeof buffer);
   DWORD type = 0xdead, size = 5;
   SetLastError(kPoisonError);
-  EXPECT_EQ(reg.RegQueryValueExA(key, "Name", &type, reinterpret_cast<std::uint8_t*>(buffer), &size),
-            ERROR_MORE_DATA_);
+  EXPECT_EQ(reg.RegQueryValueExA(key, "Name", &type, reinterpret_cast<std::uint8_t*>(buffer), &size), ERROR_MORE_DATA_);
   EXPECT_EQ(size, 6u);
   EXPECT_EQ(type, REG_SZ_);
   EXPECT_EQ(std::string(buffer, 8), "########");
 
   size = sizeof buffer;
-  EXPECT_EQ(reg.RegQueryValueExA(key, "Name", nullptr, reinterpret_cast<std::uint8_t*>(buffer), &size),
-            ERROR_SUCCESS_);
+  EXPECT_EQ(reg.RegQueryValueExA(key, "Name", nullptr, reinterpret_cast<std::uint8_t*>(buffer), &size), ERROR_SUCCESS_);
   EXPECT_EQ(std::string(buffer, 8), std::string("value\0##", 8));
   EXPECT_EQ(GetLastError(), kPoisonError) << "the calls leave the last error alone";
   EXPECT_EQ(reg.RegCloseKey(key), ERROR_SUCCESS_);
@@ -240,9 +235,8 @@ const struct {
        out << "close root: " << reg.RegCloseKey(HKEY_CURRENT_USER_) << "\n";
        out << "close 0: " << reg.RegCloseKey(RegKey{}) << "\n";
        key = RegKey{0xdeadbeef};
-       out << "old, missing: " << reg.RegOpenKeyA(HKEY_CURRENT_USER_, path + "\\Nothing", &key) << " "
-           << Handle(key) << " then "
-           << reg.RegOpenKeyExA(HKEY_CURRENT_USER_, path + "\\Nothing", 0, KEY_READ_, &key) << "\n";
+       out << "old, missing: " << reg.RegOpenKeyA(HKEY_CURRENT_USER_, path + "\\Nothing", &key) << " " << Handle(key)
+           << " then " << reg.RegOpenKeyExA(HKEY_CURRENT_USER_, path + "\\Nothing", 0, KEY_READ_, &key) << "\n";
        return out.str();
      }},
     {"querying", false,
@@ -262,8 +256,8 @@ const struct {
          std::memset(buffer, '#', sizeof buffer);
          DWORD size = q.room;
          DWORD type = 0xdead;
-         LONG rc = reg.RegQueryValueExA(
-             key, q.name, &type, q.withData ? reinterpret_cast<std::uint8_t*>(buffer) : nullptr, &size);
+         LONG rc = reg.RegQueryValueExA(key, q.name, &type,
+                                        q.withData ? reinterpret_cast<std::uint8_t*>(buffer) : nullptr, &size);
          out << q.name << "/" << q.room << ": " << rc;
          if (rc == ERROR_SUCCESS_ || rc == ERROR_MORE_DATA_) out << " type " << type << " size " << size;
          out << " [" << Bytes(buffer, 8) << "]\n";
@@ -281,19 +275,15 @@ const struct {
        reg.RegOpenKeyA(HKEY_CURRENT_USER_, path, &key);
        const char text[] = "\"C:\\a b.exe\"";
        out << "set: "
-           << reg.RegSetValueExA(key, "Entry", REG_SZ_, reinterpret_cast<const std::uint8_t*>(text),
-                                 sizeof text);
-       out << " again: "
-           << reg.RegSetValueExA(key, "ENTRY", REG_SZ_, reinterpret_cast<const std::uint8_t*>(text), 4);
+           << reg.RegSetValueExA(key, "Entry", REG_SZ_, reinterpret_cast<const std::uint8_t*>(text), sizeof text);
+       out << " again: " << reg.RegSetValueExA(key, "ENTRY", REG_SZ_, reinterpret_cast<const std::uint8_t*>(text), 4);
        char buffer[32] = {};
        DWORD size = sizeof buffer;
-       out << " read: "
-           << reg.RegQueryValueExA(key, "entry", nullptr, reinterpret_cast<std::uint8_t*>(buffer), &size)
+       out << " read: " << reg.RegQueryValueExA(key, "entry", nullptr, reinterpret_cast<std::uint8_t*>(buffer), &size)
            << " " << size << " [" << Bytes(buffer, size) << "]\n";
        const std::uint8_t word[] = {0x41, 0, 0, 0};
        out << "dword: " << reg.RegSetValueExA(key, "Word", REG_DWORD_, word, 4) << "\n";
-       out << "delete: " << reg.RegDeleteValueA(key, "entry")
-           << " again: " << reg.RegDeleteValueA(key, "Entry")
+       out << "delete: " << reg.RegDeleteValueA(key, "entry") << " again: " << reg.RegDeleteValueA(key, "Entry")
            << " missing: " << reg.RegDeleteValueA(key, "Missing") << "\n";
        out << "Name kept: " << reg.RegQueryValueExA(key, "Name", nullptr, nullptr, &size) << "\n";
        reg.RegCloseKey(key);
@@ -317,16 +307,16 @@ const struct {
          const wchar_t* name;
          bool withData;
          DWORD room;
-       } queries[] = {{L"Name", false, 0xdead}, {L"NAME", true, 16}, {L"Name", true, 12}, {L"Name", true, 11},
-                      {L"Raw", true, 6},        {L"Raw", true, 7},   {L"Raw", true, 8},   {L"Missing", true, 16},
-                      {L"", true, 16}};
+       } queries[] = {{L"Name", false, 0xdead}, {L"NAME", true, 16},    {L"Name", true, 12},
+                      {L"Name", true, 11},      {L"Raw", true, 6},      {L"Raw", true, 7},
+                      {L"Raw", true, 8},        {L"Missing", true, 16}, {L"", true, 16}};
        for (const auto& q : queries) {
          char buffer[16];
          std::memset(buffer, '#', sizeof buffer);
          DWORD size = q.room;
          DWORD type = 0xdead;
-         LONG rc = reg.RegQueryValueExW(
-             key, q.name, &type, q.withData ? reinterpret_cast<std::uint8_t*>(buffer) : nullptr, &size);
+         LONG rc = reg.RegQueryValueExW(key, q.name, &type,
+                                        q.withData ? reinterpret_cast<std::uint8_t*>(buffer) : nullptr, &size);
          out << std::string(q.name, q.name + std::wcslen(q.name)) << "/" << q.room << ": " << rc;
          if (rc == ERROR_SUCCESS_ || rc == ERROR_MORE_DATA_) out << " type " << type << " size " << size;
          out << " [" << Bytes(buffer, 16) << "]\n";
@@ -369,8 +359,7 @@ const struct {
        char buffer[8] = {};
        DWORD size = sizeof buffer;
        const std::uint8_t word[] = {1, 0, 0, 0};
-       out << "query "
-           << reg.RegQueryValueExA(key, "Name", nullptr, reinterpret_cast<std::uint8_t*>(buffer), &size)
+       out << "query " << reg.RegQueryValueExA(key, "Name", nullptr, reinterpret_cast<std::uint8_t*>(buffer), &size)
            << " set " << reg.RegSetValueExA(key, "Word", REG_DWORD_, word, 4) << " delete "
            << reg.RegDeleteValueA(key, "Name") << " close " << reg.RegCloseKey(key) << "\n";
        return out.str();
@@ -383,8 +372,7 @@ TEST(StandinMatchesWindowsTest, SameCallsSameAnswers) {
     ScratchKey scratch;
     scratch.set("Name", REG_SZ, std::string("value", 6));
     // Three bytes with no terminator; the byte after them is not zero, so Windows adds none.
-    ASSERT_EQ(RegSetValueExA(scratch.get(), "Raw", 0, REG_SZ, reinterpret_cast<const BYTE*>("abcX"), 3),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(scratch.get(), "Raw", 0, REG_SZ, reinterpret_cast<const BYTE*>("abcX"), 3), ERROR_SUCCESS);
     UniqueHkey sub;
     RegCreateKeyExA(scratch.get(), "Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, sub.put(), nullptr);
 
@@ -552,9 +540,8 @@ TEST_F(Module1Win32Test, DeleteRegValueRemovesOneValueAndIsHarmlessOtherwise) {
   UniqueHkey still;
   EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, scratch.path().c_str(), 0, KEY_READ, still.put()), ERROR_SUCCESS)
       << "the key itself stays";
-  EXPECT_EQ(
-      RegOpenKeyExA(HKEY_CURRENT_USER, (scratch.path() + "\\Missing").c_str(), 0, KEY_READ, still.put()),
-      ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (scratch.path() + "\\Missing").c_str(), 0, KEY_READ, still.put()),
+            ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(Module1Win32Test, AKeyTheUserMayOnlyReadGivesTheDefaultAndKeepsItsValues) {

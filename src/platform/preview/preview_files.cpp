@@ -63,8 +63,8 @@ bool PreviewFiles::othersUse(const std::string& path) {
   // other handle (or a mapped view) reads, writes or runs the file; the
   // clean's own handle shares all. (Without an access right to the data or
   // deletion, the system would not compare the sharing at all.)
-  const FileHandle probe = real_.CreateFileA(path, DELETE_ | FILE_READ_ATTRIBUTES_, FILE_SHARE_DELETE_,
-                                             FILE_FLAG_OPEN_REPARSE_POINT_);
+  const FileHandle probe =
+      real_.CreateFileA(path, DELETE_ | FILE_READ_ATTRIBUTES_, FILE_SHARE_DELETE_, FILE_FLAG_OPEN_REPARSE_POINT_);
   if (!probe) return real_.GetLastError() == ERROR_SHARING_VIOLATION_;
   real_.CloseHandle(probe);
   return false;
@@ -162,8 +162,17 @@ FileHandle PreviewFiles::CreateFileA(const std::string& path, DWORD access, DWOR
     if (const DWORD error = heldError(path, true)) return fail(error), FileHandle{};
     access &= ~DELETE_;
   }
-  const FileHandle file = real_.CreateFileA(path, access, share, flags);
+  FileHandle file = real_.CreateFileA(path, access, share, flags);
   if (!file) return failFromReal(), FileHandle{};
+  // A handle that shares little answers the clean's question (is any other
+  // open?) by opening at all; kept, it would then look like another program's
+  // to the preview's own probes (othersUse). So it is exchanged for one that
+  // shares everything.
+  if (share != kShareReadWriteDelete) {
+    real_.CloseHandle(file);
+    file = real_.CreateFileA(path, access, kShareReadWriteDelete, flags);
+    if (!file) return failFromReal(), FileHandle{};
+  }
   open_[file] = Open{path};
   return file;
 }

@@ -1,4 +1,4 @@
-#include "registry/module1.h"
+#include "registry/registry_values.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -130,7 +130,6 @@ void Module1::DeleteRegValue(RegKey root, const std::wstring& subKey, const std:
   registry_.RegDeleteValueA(key.get(), name);
 }
 
-
 std::vector<std::wstring> Module1::GetRegValueNames(RegKey root, const std::wstring& subKey) {
   std::vector<std::wstring> names;
   ScopedRegKey key(registry_);
@@ -142,7 +141,7 @@ std::vector<std::wstring> Module1::GetRegValueNames(RegKey root, const std::wstr
   if (IsLink(registry_, key.get())) return names;
   const RegKey open = key.get();
   for (const std::string& name :
-       ListNames([&](DWORD index, std::string* out) { return registry_.RegEnumValueA(open, index, out, nullptr); }))
+       ListNames([&](DWORD index, std::string*out) { return registry_.RegEnumValueA(open, index, out, nullptr); }))
     names.push_back(text_.FromAnsi(name));
   return names;
 }
@@ -157,7 +156,7 @@ std::vector<std::wstring> Module1::GetRegSubKeyNames(RegKey root, const std::wst
   if (IsLink(registry_, key.get())) return names;
   const RegKey open = key.get();
   for (const std::string& name :
-       ListNames([&](DWORD index, std::string* out) { return registry_.RegEnumKeyExA(open, index, out); }))
+       ListNames([&](DWORD index, std::string*out) { return registry_.RegEnumKeyExA(open, index, out); }))
     names.push_back(text_.FromAnsi(name));
   return names;
 }

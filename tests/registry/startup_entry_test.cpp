@@ -1,5 +1,5 @@
 // SetStartupEntry and RemoveStartupEntry on the stand-in registry.
-#include "registry/module2.h"
+#include "registry/startup_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -125,8 +125,7 @@ TEST_F(Module2Test, WhenTheRunKeyCannotBeOpenedNothingChanges) {
     TruthValue flag;
     void (*arrange)(StandinRegistry&);
   } cases[] = {
-      {"no Run key under the user", kFalse,
-       [](StandinRegistry& r) { r.deleteKey(HKEY_CURRENT_USER_, kRun); }},
+      {"no Run key under the user", kFalse, [](StandinRegistry& r) { r.deleteKey(HKEY_CURRENT_USER_, kRun); }},
       {"open refused", kFalse, [](StandinRegistry& r) { r.failNext(Op::OpenKey, ERROR_ACCESS_DENIED_, 2); }},
   };
   for (const auto& c : cases) {
@@ -149,14 +148,12 @@ TEST_F(Module2Test, AFailedWriteOrDeleteIsFalseAndTheKeyIsClosedAllTheSame) {
     TruthValue flag;
     bool remove;
   } cases[] = {
-      {"write fails", [](RunKeys& t) { t.registry.failNext(Op::SetValue, 1013 /*ERROR_CANTWRITE*/); }, kFalse,
-       false},
+      {"write fails", [](RunKeys& t) { t.registry.failNext(Op::SetValue, 1013 /*ERROR_CANTWRITE*/); }, kFalse, false},
       // RegOpenKeyA asks for what is allowed: a machine key the user may only
       // read opens, and the write is refused.
-      {"machine key the user may only read",
-       [](RunKeys& t) { t.registry.refuseFullAccess(HKEY_LOCAL_MACHINE_, kRun); }, kTrue, false},
-      {"delete fails", [](RunKeys& t) { t.registry.failNext(Op::DeleteValue, ERROR_ACCESS_DENIED_); }, kFalse,
-       true},
+      {"machine key the user may only read", [](RunKeys& t) { t.registry.refuseFullAccess(HKEY_LOCAL_MACHINE_, kRun); },
+       kTrue, false},
+      {"delete fails", [](RunKeys& t) { t.registry.failNext(Op::DeleteValue, ERROR_ACCESS_DENIED_); }, kFalse, true},
       {"the data cannot be converted", [](RunKeys& t) { t.text.poison = L"t.exe"; }, kFalse, false},
   };
   for (const auto& c : cases) {

@@ -1,4 +1,4 @@
-#include "registry/module2.h"
+#include "registry/startup_entry.h"
 
 #include <cstdint>
 
@@ -39,8 +39,7 @@ TruthValue WithRunKey(Registry& registry, Text& text, TruthValue rootFlag, const
 
 }  // namespace
 
-TruthValue Module2::SetStartupEntry(TruthValue rootFlag, const std::wstring& data,
-                                    const std::wstring& valueName) {
+TruthValue Module2::SetStartupEntry(TruthValue rootFlag, const std::wstring& data, const std::wstring& valueName) {
   return WithRunKey(registry_, text_, rootFlag, "SetStartupEntry", [&](RegKey key) {
     // Both texts are converted before the call, so the value is written whole or not at all.
     const std::string name = text_.ToAnsi(valueName);

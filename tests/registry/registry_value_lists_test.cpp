@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/standin/registry_standin.h"
-#include "registry/module1.h"
+#include "registry/registry_values.h"
 #include "tests/registry/latin1_text.h"
 
 namespace tv {

@@ -1,5 +1,5 @@
 // GetRegString, GetRegPath and DeleteRegValue on the stand-in registry.
-#include "registry/module1.h"
+#include "registry/registry_values.h"
 
 #include <gtest/gtest.h>
 
@@ -129,8 +129,7 @@ TEST_F(Module1Test, DeleteRegValueChangesNothingWhenThereIsNothingToDelete) {
   } cases[] = {
       {"missing value", L"Software\\Vendor\\Program\\Recent File List", L"File9", false, 1},
       {"missing key", L"Software\\Vendor\\Nothing", L"File1", false, 0},
-      {"key that may be read but not written", L"Software\\Vendor\\Program\\Recent File List", L"File1",
-       true, 0},
+      {"key that may be read but not written", L"Software\\Vendor\\Program\\Recent File List", L"File1", true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -162,7 +161,6 @@ TEST_F(Module1Test, DeleteRegValueAfterAFailedOpenDeletesOnHandleZeroAndClosesNo
   EXPECT_EQ(calls[1].result, ERROR_INVALID_HANDLE_);
 }
 
-
 // --- GetRegPath ---
 
 TEST_F(Module1Test, GetRegPathReadsTheWideTextOfPathsOnlyAndClosesTheKey) {
@@ -181,7 +179,9 @@ TEST_F(Module1Test, GetRegPathReadsTheWideTextOfPathsOnlyAndClosesTheKey) {
 }
 
 TEST_F(Module1Test, GetRegPathReadsAValueWrittenInTheCodePageAsItsCharacters) {
-  registry.setString(HKEY_CURRENT_USER_, kKey, "Recent", "C:\\Caf\xe9\\R\x80" "cent");
+  registry.setString(HKEY_CURRENT_USER_, kKey, "Recent",
+                     "C:\\Caf\xe9\\R\x80"
+                     "cent");
   EXPECT_EQ(module.GetRegPath(HKEY_CURRENT_USER_, kKeyW, L"Recent", L"d"), L"C:\\Caf\u00e9\\R\u20accent");
 }
 
@@ -343,8 +343,12 @@ TEST(Module1Links, OnlyANameThatMayBeTheLinkValuesCostsALookAtTheKey) {
   const struct {
     const wchar_t* name;
     int queries;
-  } cases[] = {{L"File1", 0}, {L"MRUList", 0}, {L"SymbolicLinkValu", 0}, {L"SymbolicLinkValue", 1},
-               {L"sYMBOLIClINKvALUE", 1}, {L"Symbol\u00efcLinkValue", 1}};
+  } cases[] = {{L"File1", 0},
+               {L"MRUList", 0},
+               {L"SymbolicLinkValu", 0},
+               {L"SymbolicLinkValue", 1},
+               {L"sYMBOLIClINKvALUE", 1},
+               {L"Symbol\u00efcLinkValue", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
     StandinRegistry registry;
