@@ -135,11 +135,13 @@ int main() {
     empty(cache, urls);
   }
   const double l = median(listing), e = median(enumeration), c = median(cleaning), d = median(deletion);
-  std::printf("cache of %d entries: start-up listing %zu entries %.1f ms, bare enumeration %zu entries %.1f ms;"
-              " ratio %.2f (goal <= 2)\n",
-              kEntries, listed, l * 1e3, bare, e * 1e3, l / e);
-  std::printf("cache of %d entries: quick-clean cache pass %zu lines %.1f ms, bare delete loop %.1f ms;"
-              " ratio %.2f (goal <= 2), median of %d rounds\n",
-              kEntries, lines, c * 1e3, d * 1e3, c / d, kRounds);
+  std::printf(
+      "cache of %d entries: start-up listing %zu entries %.1f ms, bare enumeration %zu entries %.1f ms;"
+      " ratio %.2f (goal <= 2)\n",
+      kEntries, listed, l * 1e3, bare, e * 1e3, l / e);
+  std::printf(
+      "cache of %d entries: quick-clean cache pass %zu lines %.1f ms, bare delete loop %.1f ms;"
+      " ratio %.2f (goal <= 2), median of %d rounds\n",
+      kEntries, lines, c * 1e3, d * 1e3, c / d, kRounds);
   return 0;
 }

@@ -43,9 +43,9 @@ using tv::bench::secondsFor;
 
 struct Shape {
   const char* name;
-  int folders;        // sub-folders of the top folder
-  int subFolders;     // sub-folders of each of those
-  int filesPerFolder; // files in every folder below the top one (or in the top one when flat)
+  int folders;         // sub-folders of the top folder
+  int subFolders;      // sub-folders of each of those
+  int filesPerFolder;  // files in every folder below the top one (or in the top one when flat)
 };
 
 // A shell script that makes `shape` in the folder it runs in: the folders,
@@ -57,7 +57,8 @@ std::string makeScript(const Shape& s) {
   return "awk " + counts +
          " 'BEGIN{for(a=1;a<=F;a++){print \"folder \" a; for(b=1;b<=S;b++) print \"folder \" a \"/sub \" b}}'"
          " | xargs -r -d '\\n' mkdir -p\n"
-         "awk " + counts +
+         "awk " +
+         counts +
          " 'BEGIN{if(F==0) for(f=1;f<=N;f++) print \"file \" f \".txt\";"
          " for(a=1;a<=F;a++){for(f=1;f<=N;f++) print \"folder \" a \"/file \" f \".txt\";"
          " for(b=1;b<=S;b++) for(f=1;f<=N;f++) print \"folder \" a \"/sub \" b \"/file \" f \".txt\"}}'"
@@ -114,7 +115,8 @@ namespace fs = std::filesystem;
 struct Tree {
   std::string path;  // the Windows path, on drive C:
   fs::path host;
-  Tree(const fs::path& drive, const char* name, const Shape& shape) : path(std::string("C:\\") + name), host(drive / name) {
+  Tree(const fs::path& drive, const char* name, const Shape& shape)
+      : path(std::string("C:\\") + name), host(drive / name) {
     fs::create_directories(host);
     std::ofstream(host / "make-tree.sh") << makeScript(shape);
     std::system(("cd '" + host.string() + "' && sh make-tree.sh").c_str());

@@ -57,10 +57,10 @@ int runTolvane() {
   const double before = peakWorkingSetMiB();
   HWND button = reinterpret_cast<HWND>(binding.handleOf(*form.Command2));
   const double pressSeconds = secondsFor([&] { SendMessageW(button, BM_CLICK, 0, 0); });
-  std::printf("tolvane %.3f s (start-up %.3f s, press %.3f s), %d lines, peak working set %.1f MiB (%.1f MiB before"
-              " the press)\n",
-              loadSeconds + pressSeconds, loadSeconds, pressSeconds, form.List1->listCount(), peakWorkingSetMiB(),
-              before);
+  std::printf(
+      "tolvane %.3f s (start-up %.3f s, press %.3f s), %d lines, peak working set %.1f MiB (%.1f MiB before"
+      " the press)\n",
+      loadSeconds + pressSeconds, loadSeconds, pressSeconds, form.List1->listCount(), peakWorkingSetMiB(), before);
   return 0;
 }
 
@@ -137,8 +137,7 @@ int clearLists() {
   int deleted = 0;
   for (const ListKey& list : kLists) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, list.key, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
-      continue;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, list.key, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS) continue;
     std::vector<std::wstring> names;
     for (int i = list.first; i <= list.last; ++i)
       names.push_back(list.prefix ? list.prefix + std::to_wstring(i) : std::wstring(1, static_cast<wchar_t>(i)));

@@ -35,8 +35,8 @@ using tv::bench::median;
 using tv::bench::secondsFor;
 
 const tv::NumberedList* const kLists[] = {&tv::kVisualBasic, &tv::kCoverDesigner, &tv::kNero,
-                                          &tv::kWinRar,       &tv::kWinZip,         &tv::kWordPad,
-                                          &tv::kPaint,        &tv::kMediaPlayer,    &tv::kTypedUrls};
+                                          &tv::kWinRar,      &tv::kWinZip,        &tv::kWordPad,
+                                          &tv::kPaint,       &tv::kMediaPlayer,   &tv::kTypedUrls};
 constexpr int kRounds = 7;
 
 std::string ansi(const wchar_t* text) { return std::string(text, text + std::wcslen(text)); }
@@ -126,8 +126,9 @@ int main() {
     reference.push_back(secondsFor([&] { bareLoop(registry, names); }));
   }
   const double c = median(cleaners), r = median(reference);
-  std::printf("nine numbered lists: %zu names, %zu lines; cleaners %.1f ms, bare registry loop %.1f ms;"
-              " ratio %.2f (goal <= 1.5), median of %d rounds\n",
-              names.size(), lines, c * 1e3, r * 1e3, c / r, kRounds);
+  std::printf(
+      "nine numbered lists: %zu names, %zu lines; cleaners %.1f ms, bare registry loop %.1f ms;"
+      " ratio %.2f (goal <= 1.5), median of %d rounds\n",
+      names.size(), lines, c * 1e3, r * 1e3, c / r, kRounds);
   return 0;
 }

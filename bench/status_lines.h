@@ -28,11 +28,11 @@ class Random {
   std::uint32_t state_;
 };
 
-inline const wchar_t* const kWords[] = {
-    L"report", L"Holiday", L"budget", L"notes", L"IMG", L"setup", L"Invoice", L"draft", L"music", L"Photos",
-    L"index", L"banner", L"logo", L"data", L"Backup", L"letter", L"~WRL", L"main", L"Cart", L"readme"};
-inline const wchar_t* const kHosts[] = {L"www.example.com", L"news.example.org", L"shop.example.net",
-                                        L"mail.example.com", L"ads.example.net", L"cdn.example.org"};
+inline const wchar_t* const kWords[] = {L"report", L"Holiday", L"budget", L"notes", L"IMG",    L"setup", L"Invoice",
+                                        L"draft",  L"music",   L"Photos", L"index", L"banner", L"logo",  L"data",
+                                        L"Backup", L"letter",  L"~WRL",   L"main",  L"Cart",   L"readme"};
+inline const wchar_t* const kHosts[] = {L"www.example.com",  L"news.example.org", L"shop.example.net",
+                                        L"mail.example.com", L"ads.example.net",  L"cdn.example.org"};
 inline const wchar_t* const kExtensions[] = {L".tmp", L".lnk", L".dat", L".txt", L".htm", L".gif", L".jpg", L".doc"};
 
 // Words, numbers, spaces and short names after `text` until it is `length`

@@ -57,9 +57,10 @@ int main() {
     referenced = sorted.size();
   });
 
-  std::printf("status list, headless: %zu lines %.2f s; sorted std::vector reference %.2f s; ratio %.2f"
-              " (target <= 2)\n",
-              listed, listSeconds, referenceSeconds, listSeconds / referenceSeconds);
+  std::printf(
+      "status list, headless: %zu lines %.2f s; sorted std::vector reference %.2f s; ratio %.2f"
+      " (target <= 2)\n",
+      listed, listSeconds, referenceSeconds, listSeconds / referenceSeconds);
   if (referenced != listed) std::printf("the reference holds %zu lines\n", referenced);
   return 0;
 }

@@ -32,10 +32,10 @@ double secondsFor(F&& work) {
 }
 
 HWND sortedListBox(bool visible) {
-  return CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
-                         WS_OVERLAPPEDWINDOW | LBS_SORT | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL |
-                             (visible ? WS_VISIBLE : 0),
-                         0, 0, 365, 93, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  return CreateWindowExW(
+      WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+      WS_OVERLAPPEDWINDOW | LBS_SORT | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL | (visible ? WS_VISIBLE : 0), 0, 0, 365,
+      93, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 void pump() {
@@ -93,8 +93,9 @@ int main() {
               kLines, runSeconds, static_cast<long>(shown));
   std::printf("  reference, bare sorted LISTBOX, drawing held, no per-line selection: %.2f s; ratio %.2f\n",
               bareSeconds, runSeconds / bareSeconds);
-  std::printf("  reference, naive visible LISTBOX selecting every line: %.0f lines/s (%d lines in %.2f s);"
-              " the window: %.0f lines/s\n",
-              kNaiveLines / naiveSeconds, kNaiveLines, naiveSeconds, kLines / runSeconds);
+  std::printf(
+      "  reference, naive visible LISTBOX selecting every line: %.0f lines/s (%d lines in %.2f s);"
+      " the window: %.0f lines/s\n",
+      kNaiveLines / naiveSeconds, kNaiveLines, naiveSeconds, kLines / runSeconds);
   return 0;
 }

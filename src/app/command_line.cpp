@@ -78,8 +78,8 @@ std::wstring usageText() {
   for (const OptionGroup& group : kOptionGroups) {
     std::wstring members;
     for (const CleanOption* member : membersOf(group.group)) members += L" /" + std::wstring(member->switchName);
-    text += L"  " + padded(L"/" + std::wstring(group.switchName), 16) + L"the " + group.name + L" options:" +
-            members + L"\r\n";
+    text += L"  " + padded(L"/" + std::wstring(group.switchName), 16) + L"the " + group.name + L" options:" + members +
+            L"\r\n";
   }
   for (const CleanOption& option : kCleanOptions)
     text += L"  " + padded(L"/" + std::wstring(option.switchName), 16) + option.caption + L"\r\n";

@@ -19,9 +19,9 @@ enum class CommandMode {
 };
 
 // Exit statuses of the command line.
-inline constexpr int kExitDone = 0;         // every item found was erased (or listed)
-inline constexpr int kExitNotErased = 1;    // some item could not be erased
-inline constexpr int kExitUsageError = 2;   // the command line could not be understood
+inline constexpr int kExitDone = 0;        // every item found was erased (or listed)
+inline constexpr int kExitNotErased = 1;   // some item could not be erased
+inline constexpr int kExitUsageError = 2;  // the command line could not be understood
 
 struct CommandLine {
   CommandMode mode = CommandMode::Window;

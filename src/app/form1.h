@@ -54,31 +54,31 @@ class Form1 {
 
   // The controls the program's code works with; every other control of the
   // window is decoration, found by name through window().get().
-  tk::PictureBox* Picture13 = nullptr;  // Home page
-  tk::PictureBox* Picture4 = nullptr;   // Clean page
-  tk::PictureBox* Picture8 = nullptr;   // About page
-  tk::PictureBox* Picture1 = nullptr;   // Clean page: Windows options
-  tk::PictureBox* Picture2 = nullptr;   // Clean page: Browser options
-  tk::PictureBox* Picture3 = nullptr;   // Clean page: Programs options
+  tk::PictureBox* Picture13 = nullptr;    // Home page
+  tk::PictureBox* Picture4 = nullptr;     // Clean page
+  tk::PictureBox* Picture8 = nullptr;     // About page
+  tk::PictureBox* Picture1 = nullptr;     // Clean page: Windows options
+  tk::PictureBox* Picture2 = nullptr;     // Clean page: Browser options
+  tk::PictureBox* Picture3 = nullptr;     // Clean page: Programs options
   tk::CommandButton* Command2 = nullptr;  // quick clean
   tk::CommandButton* Command4 = nullptr;  // "Close"
   tk::CheckBox* Che2212ck3 = nullptr;     // start with Windows
-  tk::ListBox* List1 = nullptr;  // the status list
-  tk::ListBox* List2 = nullptr;  // cache entries, never seen
-  tk::ListBox* List3 = nullptr;  // cookie entries, never seen
+  tk::ListBox* List1 = nullptr;           // the status list
+  tk::ListBox* List2 = nullptr;           // cache entries, never seen
+  tk::ListBox* List3 = nullptr;           // cookie entries, never seen
 
  private:
-  void describe();        // creates every control (form1_layout.cpp)
-  void describeFrame();   // describe()'s parts, in creation order
+  void describe();       // creates every control (form1_layout.cpp)
+  void describeFrame();  // describe()'s parts, in creation order
   tk::PictureBox& describeHomePage();
   void describeSidePanel(tk::PictureBox& side);
   void describeCleanPage();
   void describeAboutPage();
-  void wireHandlers();    // connects the controls' events
-  void wirePages();       // the tabs (form1_pages.cpp)
-  void wireHover();       // hover looks and their resets (form1_hover.cpp)
-  void wireLinks();       // the six download links (form1_links.cpp)
-  void unloadWindow();    // closing: start-up entry, unload, end
+  void wireHandlers();  // connects the controls' events
+  void wirePages();     // the tabs (form1_pages.cpp)
+  void wireHover();     // hover looks and their resets (form1_hover.cpp)
+  void wireLinks();     // the six download links (form1_links.cpp)
+  void unloadWindow();  // closing: start-up entry, unload, end
   void dragWindow();
   CleanerContext cleanerContext();
   void runCleaner(Cleaner& cleaner);  // with this window's context

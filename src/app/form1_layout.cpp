@@ -309,12 +309,18 @@ void Form1::describeAboutPage() {
     const wchar_t* heading;
     std::initializer_list<const wchar_t*> items;
   } columns[] = {
-      {600, "lblColPrograms", L"Programs",
+      {600,
+       "lblColPrograms",
+       L"Programs",
        {L"Windows Media Player Recent Files", L"Nero Cover Designer Recent Files", L"WordPad Recent Files",
         L"Win Rar Recent Files", L"Win Zip Recent Files", L"Paint Recent Files", L"Nero Recent Files"}},
-      {3840, "lblColBrowser", L"Browser",
+      {3840,
+       "lblColBrowser",
+       L"Browser",
        {L"Clear Temporary Internet Files", L"Clear Typed Urls In IE", L"Clear Cookies", L"Clear History"}},
-      {6480, "lblColWindows", L"Windows",
+      {6480,
+       "lblColWindows",
+       L"Windows",
        {L"Typed Commands In Run", L"Clear Recent Documents", L"Clear Searched Files", L"Clear Temp"}},
   };
   for (const auto& column : columns) {

@@ -61,21 +61,18 @@ int runWithoutWindow(const std::vector<std::wstring>& arguments) {
   tv::ConsoleOutput console;
   const tv::CommandLine command = tv::parseCommandLine(arguments);
   switch (command.mode) {
-    case tv::CommandMode::Help:
-      console.outText(tv::usageText());
-      return tv::kExitDone;
+    case tv::CommandMode::Help: console.outText(tv::usageText()); return tv::kExitDone;
     case tv::CommandMode::UsageError:
       console.err(command.error);
       console.errText(tv::usageText());
       return tv::kExitUsageError;
-    default:
-      break;
+    default: break;
   }
   try {
     tv::Win32Platform system;
-    return tv::runCommandLine(system.platform, command,
-                              {[&](const std::wstring& line) { console.out(line); },
-                               [&](const std::wstring& line) { console.err(line); }});
+    return tv::runCommandLine(
+        system.platform, command,
+        {[&](const std::wstring& line) { console.out(line); }, [&](const std::wstring& line) { console.err(line); }});
   } catch (...) {
     tv::ReportCaughtException(L"WinMain, the command line");
     console.err(L"The run stopped on an unexpected error; some items may not be erased.");

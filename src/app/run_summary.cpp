@@ -25,8 +25,7 @@ std::wstring perGroup(const std::array<int, kOptionGroups.size()>& counts) {
 
 std::wstring summaryLine(const RunCounts& counts, bool preview) {
   const int erased = std::accumulate(counts.erased.begin(), counts.erased.end(), 0);
-  const int notErased =
-      std::accumulate(counts.notErased.begin(), counts.notErased.end(), counts.notErasedElsewhere);
+  const int notErased = std::accumulate(counts.notErased.begin(), counts.notErased.end(), counts.notErasedElsewhere);
   return std::wstring(preview ? L"Would erase " : L"Erased ") + count(erased, true) + L" " + perGroup(counts.erased) +
          (preview ? L"; would not erase " : L"; not erased ") + count(notErased, false) + L" " +
          perGroup(counts.notErased) + L".";

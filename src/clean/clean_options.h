@@ -17,8 +17,8 @@ struct CleanOption {
   const wchar_t* status;      // the line written before its cleaner runs
   const wchar_t* switchName;  // its command-line switch, after "/" or "-"
   Group group;
-  int panelRow;               // its row on the group's Clean page panel, from the top
-  Cleaner* clean;             // what erases its trace (see cleaners.h for the file)
+  int panelRow;    // its row on the group's Clean page panel, from the top
+  Cleaner* clean;  // what erases its trace (see cleaners.h for the file)
 };
 
 inline constexpr std::array<CleanOption, 16> kCleanOptions = {{
@@ -37,10 +37,9 @@ inline constexpr std::array<CleanOption, 16> kCleanOptions = {{
     {"chZip", L"Win Zip Recent Files", L"->Deleting Win Zip Recent Files", L"winzip", Group::Programs, 3, &Zip},
     {"chRar", L"Win Rar Recent Files", L"->Deleting Win Rar Recent Files", L"winrar", Group::Programs, 4, &Rar},
     {"chNero", L"Nero Recent Files", L"->Deleting Nero Recent Files", L"nero", Group::Programs, 5, &nero},
-    {"chCover", L"Nero Cover Designer Recent Files", L"->Deleting Nero Cover Designer Recent Files",
-     L"coverdesigner", Group::Programs, 6, &Cover},
-    {"chVB", L"Visual Basic Recent Files", L"->Deleting Visual Basic Recent Files", L"vb", Group::Programs, 7,
-     &VBR},
+    {"chCover", L"Nero Cover Designer Recent Files", L"->Deleting Nero Cover Designer Recent Files", L"coverdesigner",
+     Group::Programs, 6, &Cover},
+    {"chVB", L"Visual Basic Recent Files", L"->Deleting Visual Basic Recent Files", L"vb", Group::Programs, 7, &VBR},
 }};
 
 inline constexpr const wchar_t* kCompletedLine = L"->Completed<-";
@@ -49,6 +48,8 @@ inline constexpr const wchar_t* kCompletedLine = L"->Completed<-";
 std::vector<const CleanOption*> membersOf(Group group);
 
 // An option's place in kCleanOptions.
-inline std::size_t indexOf(const CleanOption& option) { return static_cast<std::size_t>(&option - kCleanOptions.data()); }
+inline std::size_t indexOf(const CleanOption& option) {
+  return static_cast<std::size_t>(&option - kCleanOptions.data());
+}
 
 }  // namespace tv

@@ -16,15 +16,15 @@ struct Shown {
 // strip Piy instead of the red Pir or the green Pig, the amber shield Pict3
 // instead of the red Pict or the green Pict2.
 constexpr Shown kBusyLook[] = {
-    {"Picture4", false}, {"Piy", true}, {"Pir", false}, {"Pig", false},
+    {"Picture4", false}, {"Piy", true},   {"Pir", false},   {"Pig", false},
     {"Pict", false},     {"Pict3", true}, {"Pict2", false},
 };
 
 // Done: the empty bin Pictd1 instead of the full Pictd2, the green strip and
 // shield.
 constexpr Shown kDoneLook[] = {
-    {"Pictd1", true}, {"Pictd2", false}, {"Piy", false}, {"Pir", false}, {"Pig", true},
-    {"Pict", false},  {"Pict3", false},  {"Pict2", true},
+    {"Pictd1", true}, {"Pictd2", false}, {"Piy", false},   {"Pir", false},
+    {"Pig", true},    {"Pict", false},   {"Pict3", false}, {"Pict2", true},
 };
 
 template <std::size_t N>

@@ -22,12 +22,27 @@ struct OptionGroup {
 };
 
 inline constexpr std::array<OptionGroup, 3> kOptionGroups = {{
-    {.group = Group::Windows, .box = "Check1", .name = L"Windows", .switchName = L"windows", .enableBefore = 3,
-     .panel = "Picture1", .viewLink = "Label20"},
-    {.group = Group::Browser, .box = "Check2", .name = L"Browser", .switchName = L"browser", .enableBefore = 0,
-     .panel = "Picture2", .viewLink = "Label21"},
-    {.group = Group::Programs, .box = "Check3", .name = L"Programs", .switchName = L"programs", .enableBefore = 0,
-     .panel = "Picture3", .viewLink = "Label22"},
+    {.group = Group::Windows,
+     .box = "Check1",
+     .name = L"Windows",
+     .switchName = L"windows",
+     .enableBefore = 3,
+     .panel = "Picture1",
+     .viewLink = "Label20"},
+    {.group = Group::Browser,
+     .box = "Check2",
+     .name = L"Browser",
+     .switchName = L"browser",
+     .enableBefore = 0,
+     .panel = "Picture2",
+     .viewLink = "Label21"},
+    {.group = Group::Programs,
+     .box = "Check3",
+     .name = L"Programs",
+     .switchName = L"programs",
+     .enableBefore = 0,
+     .panel = "Picture3",
+     .viewLink = "Label22"},
 }};
 
 inline const OptionGroup& optionGroup(Group group) { return kOptionGroups[static_cast<std::size_t>(group)]; }

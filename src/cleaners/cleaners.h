@@ -10,10 +10,10 @@ namespace tv {
 using Cleaner = void(CleanerContext& context);
 
 // Browser
-void HisTory(CleanerContext& context);   // history.cpp: the visited-pages history and the History folder
-void IETemp(CleanerContext& context);    // cached_pages.cpp: the cache's pages and the Temporary Internet Files folder
-void Typed(CleanerContext& context);     // typed_urls.cpp: the addresses typed in the browser
-void Cookies(CleanerContext& context);   // cookies.cpp: the cache's cookies and the Cookies folder
+void HisTory(CleanerContext& context);  // history.cpp: the visited-pages history and the History folder
+void IETemp(CleanerContext& context);   // cached_pages.cpp: the cache's pages and the Temporary Internet Files folder
+void Typed(CleanerContext& context);    // typed_urls.cpp: the addresses typed in the browser
+void Cookies(CleanerContext& context);  // cookies.cpp: the cache's cookies and the Cookies folder
 // Windows
 void Temp(CleanerContext& context);      // temp_folder.cpp: the user's temporary folder
 void Recent(CleanerContext& context);    // recent_documents.cpp: the Recent folder, then the recent-documents list

@@ -86,7 +86,8 @@ std::vector<std::wstring> spellingsOf(Files& files, Text& text, const std::wstri
   paths.push_back(spelling->path());
   const std::string ansi = text.ToAnsi(spelling->path());
   if (text.FromAnsi(ansi) != spelling->path()) return paths;  // no folder the cleaner could reach either
-  ScopedFileHandle folder(files, files.CreateFileA(ansi, FILE_READ_ATTRIBUTES_, kShareReadWriteDelete, FILE_FLAG_BACKUP_SEMANTICS_));
+  ScopedFileHandle folder(
+      files, files.CreateFileA(ansi, FILE_READ_ATTRIBUTES_, kShareReadWriteDelete, FILE_FLAG_BACKUP_SEMANTICS_));
   if (!folder) return paths;
   if (auto final = finalPathOf(files, folder.get()); final && *final != paths.front()) paths.push_back(*final);
   return paths;
@@ -163,14 +164,16 @@ ProtectedFolders protectedFolders(Files& files, Text& text) {
     to.insert(to.end(), paths.begin(), paths.end());
     return !paths.empty();
   };
-  for (KnownFolder which : {Profile, Desktop, Documents, Pictures, Music, Videos, Downloads, Favorites, StartMenu,
-                            Programs, Templates, SendTo, RoamingAppData, LocalAppData, LocalAppDataLow, Fonts, Windows,
-                            System, ProgramFiles, ProgramFilesX86, ProgramFilesCommon, ProgramData, Public,
-                            PublicDesktop, PublicDocuments, PublicPictures, PublicMusic, PublicVideos, PublicDownloads})
+  for (KnownFolder which :
+       {Profile,         Desktop,         Documents,          Pictures,     Music,          Videos,
+        Downloads,       Favorites,       StartMenu,          Programs,     Templates,      SendTo,
+        RoamingAppData,  LocalAppData,    LocalAppDataLow,    Fonts,        Windows,        System,
+        ProgramFiles,    ProgramFilesX86, ProgramFilesCommon, ProgramData,  Public,         PublicDesktop,
+        PublicDocuments, PublicPictures,  PublicMusic,        PublicVideos, PublicDownloads})
     add(folders.shell, which);
-  for (KnownFolder which : {ProgramFiles, ProgramFilesX86, ProgramData, Desktop, Documents, Pictures, Music, Videos,
-                            Downloads, PublicDesktop, PublicDocuments, PublicPictures, PublicMusic, PublicVideos,
-                            PublicDownloads})
+  for (KnownFolder which :
+       {ProgramFiles, ProgramFilesX86, ProgramData, Desktop, Documents, Pictures, Music, Videos, Downloads,
+        PublicDesktop, PublicDocuments, PublicPictures, PublicMusic, PublicVideos, PublicDownloads})
     add(folders.contents, which);
   const bool windowsNamed = add(folders.windows, Windows);
   // The Windows folder's own Temp is a temporary folder like the user's.

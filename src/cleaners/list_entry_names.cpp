@@ -5,12 +5,12 @@
 namespace tv {
 namespace {
 
-
 // The digits after the prefix, when the name is a number within the range.
 std::optional<std::wstring> NumberIn(const std::wstring& name, const NumberedNames& numbers) {
   if (numbers.prefix == nullptr) return std::nullopt;
   const std::wstring prefix = numbers.prefix;
-  if (name.size() <= prefix.size() || !equalIgnoringAsciiCase(name.substr(0, prefix.size()), prefix)) return std::nullopt;
+  if (name.size() <= prefix.size() || !equalIgnoringAsciiCase(name.substr(0, prefix.size()), prefix))
+    return std::nullopt;
   const std::wstring digits = name.substr(prefix.size());
   for (wchar_t c : digits)
     if (c < L'0' || c > L'9') return std::nullopt;

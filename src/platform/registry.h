@@ -25,13 +25,13 @@ class Registry {
   // a missing key is a failure (nothing is created).
   virtual LONG RegOpenKeyA(RegKey root, const std::string& subKey, RegKey* result) = 0;
   // RegQueryValueExA: type, data and cbData may each be null, as in Windows.
-  virtual LONG RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type,
-                                std::uint8_t* data, DWORD* cbData) = 0;
+  virtual LONG RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type, std::uint8_t* data,
+                                DWORD* cbData) = 0;
   // RegQueryValueExW: the same with the value's own text. String data comes as
   // Windows keeps it, UTF-16 in little-endian bytes (two per unit), with no code
   // page in between; other types as their bytes.
-  virtual LONG RegQueryValueExW(RegKey key, const std::wstring& valueName, DWORD* type,
-                                std::uint8_t* data, DWORD* cbData) = 0;
+  virtual LONG RegQueryValueExW(RegKey key, const std::wstring& valueName, DWORD* type, std::uint8_t* data,
+                                DWORD* cbData) = 0;
   // RegEnumValueA without the data: the name and type of the value at `index`
   // (0, 1, ... in the registry's own order), ERROR_NO_MORE_ITEMS_ past the last.
   // `type` may be null; on failure *name and *type are left as they were.
@@ -40,8 +40,8 @@ class Registry {
   // ... in the registry's own order), ERROR_NO_MORE_ITEMS_ past the last. The
   // key needs KEY_ENUMERATE_SUB_KEYS; on failure *name is left as it was.
   virtual LONG RegEnumKeyExA(RegKey key, DWORD index, std::string* name) = 0;
-  virtual LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type,
-                              const std::uint8_t* data, DWORD cbData) = 0;
+  virtual LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
+                              DWORD cbData) = 0;
   virtual LONG RegDeleteValueA(RegKey key, const std::string& valueName) = 0;
   virtual LONG RegCloseKey(RegKey key) = 0;
 };

@@ -84,8 +84,7 @@ TEST_F(CacheLoadTest, EachCacheOptionErasesItsOwnListOnly) {
   for (const auto& option : options) {
     SCOPED_TRACE(option.box);
     Form1Program program;
-    for (const Seeded& e : kEntries)
-      program.urlCache.add(e.url, e.cookie ? COOKIE_CACHE_ENTRY_ : NORMAL_CACHE_ENTRY_);
+    for (const Seeded& e : kEntries) program.urlCache.add(e.url, e.cookie ? COOKIE_CACHE_ENTRY_ : NORMAL_CACHE_ENTRY_);
     program.form.load();
     for (const CleanOption& o : kCleanOptions)
       if (std::string(o.box) != option.box) program.box(o.box).setValue(0);

@@ -16,8 +16,8 @@ constexpr tk::Color kGreen = tk::rgb(0, 128, 0);
 constexpr tk::Color kDarkGrey = tk::rgb(64, 64, 64);
 constexpr tk::Color kGrey = tk::rgb(128, 128, 128);
 constexpr tk::Color kHeading = tk::rgb(57, 113, 206);
-constexpr bool B = true;   // bold
-constexpr bool U = true;   // underlined
+constexpr bool B = true;  // bold
+constexpr bool U = true;  // underlined
 
 struct Row {
   const char* name;

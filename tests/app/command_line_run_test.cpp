@@ -153,7 +153,8 @@ TEST(CommandLineRun, TheSummaryCountsEachGroupsItemsErasedAndNotErased) {
        L"Erased 25 items (Windows 8, Browser 7, Programs 10); not erased 1 (Windows 1, Browser 0, Programs 0)."},
       {{L"/preview", L"/windows"},
        false,
-       L"Would erase 8 items (Windows 8, Browser 0, Programs 0); would not erase 1 (Windows 1, Browser 0, Programs 0)."},
+       L"Would erase 8 items (Windows 8, Browser 0, Programs 0); would not erase 1 (Windows 1, Browser 0, Programs "
+       L"0)."},
       {{L"/clean", L"/programs"},
        false,
        L"Erased 10 items (Windows 0, Browser 0, Programs 10); not erased 0 (Windows 0, Browser 0, Programs 0)."},
@@ -208,8 +209,8 @@ TEST(CommandLineRun, TheCachesOwnIndexFilesAreTriedButNeverCounted) {
     const Outcome preview = run(profile.platform, {L"/preview"});
     const Outcome clean = run(profile.platform, {L"/clean"});
     const std::vector<std::wstring> items = itemLines(clean.lines);
-    for (const wchar_t* line : {L"-->C:\\users\\me\\Cookies\\index.dat",
-                                L"-->C:\\users\\me\\Cache\\Content.IE5\\AB12CD34\\cached.htm"})
+    for (const wchar_t* line :
+         {L"-->C:\\users\\me\\Cookies\\index.dat", L"-->C:\\users\\me\\Cache\\Content.IE5\\AB12CD34\\cached.htm"})
       EXPECT_NE(std::find(items.begin(), items.end(), line), items.end()) << "tried like any file";
     EXPECT_FALSE(profile.exists("Cookies/index.dat"));
     EXPECT_TRUE(profile.exists("Cache/Content.IE5/index.dat"));
@@ -262,14 +263,16 @@ TEST(CommandLineRun, ASelectionRunsItsOptionsOnly) {
     expected.push_back(kCompletedLine);
     EXPECT_EQ(statuses, expected);
 
-    auto chosen = [&](const char* box) { return std::find_if(c.boxes.begin(), c.boxes.end(), [&](const char* b) {
-                                                   return std::string(b) == box;
-                                                 }) != c.boxes.end(); };
+    auto chosen = [&](const char* box) {
+      return std::find_if(c.boxes.begin(), c.boxes.end(), [&](const char* b) { return std::string(b) == box; }) !=
+             c.boxes.end();
+    };
     EXPECT_EQ(profile.exists("Temp/a.tmp"), !chosen("chTemp"));
     EXPECT_EQ(profile.exists("Recent/letter.lnk"), !chosen("chRec"));
     EXPECT_EQ(profile.urlCache.contains("http://a.example/"), !chosen("chIETemp"));
-    EXPECT_EQ(profile.registry.value(HKEY_CURRENT_USER_, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RunMRU",
-                                     "a").has_value(),
+    EXPECT_EQ(profile.registry
+                  .value(HKEY_CURRENT_USER_, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RunMRU", "a")
+                  .has_value(),
               !chosen("chRun"));
     EXPECT_EQ(profile.registry.value(HKEY_CURRENT_USER_, "Software\\Microsoft\\Visual Basic\\6.0\\RecentFiles", "1")
                   .has_value(),

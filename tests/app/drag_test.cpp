@@ -12,8 +12,7 @@ TEST_F(DragTest, LeftButtonOnTheBackgroundDragsWhateverTheShiftKeys) {
     SCOPED_TRACE(shift);
     user32.calls.clear();
     screen.mouseDown(9300, 3000, 1, shift);  // the blue margin right of the Home page
-    const std::vector<User32Call> expected = {
-        {"ReleaseCapture"}, {"SendMessageA", window.hWnd(), 0xA1, 2, 0}};
+    const std::vector<User32Call> expected = {{"ReleaseCapture"}, {"SendMessageA", window.hWnd(), 0xA1, 2, 0}};
     EXPECT_EQ(user32.calls, expected);
   }
 }

@@ -16,15 +16,28 @@ struct Place {
 };
 
 inline constexpr Place kPlaces[] = {
-    {"Label7", 1200, 1000},    {"Frame3", 1850, 1300},    {"imgSMP(11)", 700, 1000, "imgSMP(8)"},
-    {"Label18", 2800, 1000},   {"Frame2", 3410, 1300},    {"imgSMP(6)", 2260, 1000, "imgSMP(9)"},
-    {"Label17", 4500, 1000},   {"Frame1", 5090, 1300},    {"imgSMP(5)", 3900, 1000, "imgSMP(10)"},
-    {"Form1", 6500, 1000},     {"Label48", 7900, 1050},   {"imgSMP(7)", 7400, 1050},
-    {"Pir", 100, 100},         {"Label1", 1500, 3450},    {"Picture13", 3480, 3520},
+    {"Label7", 1200, 1000},
+    {"Frame3", 1850, 1300},
+    {"imgSMP(11)", 700, 1000, "imgSMP(8)"},
+    {"Label18", 2800, 1000},
+    {"Frame2", 3410, 1300},
+    {"imgSMP(6)", 2260, 1000, "imgSMP(9)"},
+    {"Label17", 4500, 1000},
+    {"Frame1", 5090, 1300},
+    {"imgSMP(5)", 3900, 1000, "imgSMP(10)"},
+    {"Form1", 6500, 1000},
+    {"Label48", 7900, 1050},
+    {"imgSMP(7)", 7400, 1050},
+    {"Pir", 100, 100},
+    {"Label1", 1500, 3450},
+    {"Picture13", 3480, 3520},
     {"Picture5", 8340, 2460},  // the Home page's side panel
     // With the About page in front:
-    {"Label8", 7000, 2850},    {"Label6", 7000, 2400},    {"Label13", 7000, 1900},
-    {"Picture8", 2720, 3060},  {"Label47", 7000, 5700},
+    {"Label8", 7000, 2850},
+    {"Label6", 7000, 2400},
+    {"Label13", 7000, 1900},
+    {"Picture8", 2720, 3060},
+    {"Label47", 7000, 5700},
 };
 
 inline const Place& placeOf(const std::string& name) {

@@ -6,9 +6,7 @@ namespace {
 
 struct LinksTest : Form1Fixture {
   LinksTest() { form.load(); }
-  ShellExecuteCall expectedCall() {
-    return {window.hWnd(), "Open", TOLVANE_DOWNLOAD_URL, "", "", 1};
-  }
+  ShellExecuteCall expectedCall() { return {window.hWnd(), "Open", TOLVANE_DOWNLOAD_URL, "", "", 1}; }
 };
 
 TEST_F(LinksTest, EachLinkOpensTheDownloadPageWithTheSameCall) {

@@ -25,7 +25,8 @@ TEST_F(PagesTest, TabSequencesShowTheirPages) {
     const char* what;
     std::vector<std::pair<const char*, const char*>> steps;  // tab label clicked, page in view after it
   } cases[] = {
-      {"each tab from the Home page", {{"Label18", "Clean"}, {"Label7", "Home"}, {"Label17", "About"}, {"Label7", "Home"}}},
+      {"each tab from the Home page",
+       {{"Label18", "Clean"}, {"Label7", "Home"}, {"Label17", "About"}, {"Label7", "Home"}}},
       {"About over Clean, Clean again, then Home",
        {{"Label18", "Clean"}, {"Label17", "About (Clean under it)"}, {"Label18", "Clean"}, {"Label7", "Home"}}},
       {"About, Home, About never shows Clean", {{"Label17", "About"}, {"Label7", "Home"}, {"Label17", "About"}}},
@@ -46,8 +47,8 @@ TEST_F(PagesTest, TabSequencesShowTheirPages) {
 TEST_F(PagesTest, TabsChangeOnlyThePagePanels) {
   ChangeLog log(screen);
   for (const char* tab : {"Label18", "Label17", "Label7"}) screen.click(control(tab));
-  EXPECT_EQ(log.entries, (std::vector<std::string>{"Picture4 shown", "Picture8 shown", "Picture8 hidden",
-                                                   "Picture4 hidden"}));
+  EXPECT_EQ(log.entries,
+            (std::vector<std::string>{"Picture4 shown", "Picture8 shown", "Picture8 hidden", "Picture4 hidden"}));
 }
 
 }  // namespace

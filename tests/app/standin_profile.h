@@ -79,7 +79,8 @@ struct StandinProfile : StandinPlatformOf<StandinText> {
       registry.setString(HKEY_CURRENT_USER_, trace.key, trace.name, trace.text);
     registry.setString(HKEY_CURRENT_USER_, kRunKey, "Tolvane", kStartupEntry);
 
-    urlCache.add({"http://a.example/", NORMAL_CACHE_ENTRY_, "C:\\users\\me\\Cache\\page.htm", "HTTP/1.1 200 OK", "htm"});
+    urlCache.add(
+        {"http://a.example/", NORMAL_CACHE_ENTRY_, "C:\\users\\me\\Cache\\page.htm", "HTTP/1.1 200 OK", "htm"});
     urlCache.add("Cookie:me@a.example/", COOKIE_CACHE_ENTRY_);
     urlCache.add("http://b.example/logo.png");
   }

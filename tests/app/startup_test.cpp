@@ -19,10 +19,10 @@ TEST_F(StartupTest, TicksTheGroupBoxesFirstSoTheirHandlersTickTheMembers) {
   form.load();
   // The three group boxes set all sixteen options; the sixteen settings after
   // them find their boxes ticked and change nothing.
-  const std::vector<std::string> expected = {
-      "Check1=1", "chTemp=1", "chRec=1",  "chRun=1",   "chSearched=1", "Check2=1", "chHis=1",   "chIETemp=1",
-      "chTyped=1", "chCook=1", "Check3=1", "chWM=1",   "chPaint=1",    "chWord=1", "chZip=1",   "chRar=1",
-      "chNero=1",  "chCover=1", "chVB=1"};
+  const std::vector<std::string> expected = {"Check1=1", "chTemp=1", "chRec=1",    "chRun=1",   "chSearched=1",
+                                             "Check2=1", "chHis=1",  "chIETemp=1", "chTyped=1", "chCook=1",
+                                             "Check3=1", "chWM=1",   "chPaint=1",  "chWord=1",  "chZip=1",
+                                             "chRar=1",  "chNero=1", "chCover=1",  "chVB=1"};
   EXPECT_EQ(log.entries, expected);
   EXPECT_TRUE(form.Command2->enabled());
 }

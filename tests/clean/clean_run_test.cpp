@@ -35,10 +35,12 @@ TEST_F(CleanRunTest, LooksChangeInTheirOrderAroundOnePump) {
     std::vector<std::string> busy;
     std::vector<std::string> done;
   } runs[] = {
-      {"idle", false,
+      {"idle",
+       false,
        {"Pir hidden", "Pig hidden", "Pict hidden", "Pict3 shown", "pointer 11"},
        {"pointer 0", "Pictd1 shown", "Pictd2 hidden", "Piy hidden", "Pig shown", "Pict3 hidden", "Pict2 shown"}},
-      {"done, Clean page shown", true,
+      {"done, Clean page shown",
+       true,
        {"Picture4 hidden", "Piy shown", "Pig hidden", "Pict3 shown", "Pict2 hidden", "pointer 11"},
        {"pointer 0", "Piy hidden", "Pig shown", "Pict3 hidden", "Pict2 shown"}},
   };
@@ -73,9 +75,8 @@ TEST_F(CleanRunTest, ClearsTheLastRunAndWritesOnlyTickedOptions) {
                               L"->Deleting Cookies"})
     EXPECT_EQ(std::count(now.begin(), now.end(), gone), 0);
   EXPECT_FALSE(form.Picture4->visible());
-  EXPECT_TRUE(std::is_sorted(now.begin(), now.end(), [&](const auto& a, const auto& b) {
-    return text.CompareIgnoreCase(a, b) < 0;
-  }));
+  EXPECT_TRUE(std::is_sorted(now.begin(), now.end(),
+                             [&](const auto& a, const auto& b) { return text.CompareIgnoreCase(a, b) < 0; }));
 }
 
 TEST_F(CleanRunTest, NothingTickedLeavesOnlyTheCompletedLineAndTheDoneLook) {
@@ -102,9 +103,9 @@ TEST_F(CleanRunTest, CallsEachTickedCleanerAfterItsStatusLineInRunOrder) {
                      }});
   box("chPaint").userClick();
   runClean(window, steps);
-  EXPECT_EQ(calls, (std::vector<std::string>{"chHis", "chIETemp", "chTyped", "chCook", "chTemp", "chRec", "chRun",
-                                             "chSearched", "chWM", "chWord", "chZip", "chRar", "chNero", "chCover",
-                                             "chVB"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"chHis", "chIETemp", "chTyped", "chCook", "chTemp", "chRec", "chRun",
+                                      "chSearched", "chWM", "chWord", "chZip", "chRar", "chNero", "chCover", "chVB"}));
 }
 
 TEST_F(CleanRunTest, APressWaitingAtThePumpRunsWholeInsideTheFirstRun) {
@@ -112,8 +113,8 @@ TEST_F(CleanRunTest, APressWaitingAtThePumpRunsWholeInsideTheFirstRun) {
   std::vector<RunStep> steps;
   int run = 0;
   for (const CleanOption& option : kCleanOptions)
-    steps.push_back({&box(option.box), option.status,
-                     [&, option] { events.push_back(std::to_string(run) + option.box); }});
+    steps.push_back(
+        {&box(option.box), option.status, [&, option] { events.push_back(std::to_string(run) + option.box); }});
   form.Command2->onClick = [&] {
     ++run;
     runClean(window, steps);

@@ -82,11 +82,17 @@ TEST_F(CacheListsTest, EntriesThatChangeBetweenSizeQueryAndFetchAreListedOnceOrN
     std::vector<std::string> listed;
   };
   const Case cases[] = {
-      {"the first goes; the next fits the block", {"a:long address one", "b:two", "c:three"}, "a:long address one",
+      {"the first goes; the next fits the block",
+       {"a:long address one", "b:two", "c:three"},
+       "a:long address one",
        {"b:two", "c:three"}},
-      {"the first goes; the next is larger", {"a:1", "b:a much longer address", "c:3"}, "a:1",
+      {"the first goes; the next is larger",
+       {"a:1", "b:a much longer address", "c:3"},
+       "a:1",
        {"b:a much longer address", "c:3"}},
-      {"a middle one goes; the next is larger", {"a:1", "b:2", "c:a much longer address"}, "b:2",
+      {"a middle one goes; the next is larger",
+       {"a:1", "b:2", "c:a much longer address"},
+       "b:2",
        {"a:1", "c:a much longer address"}},
       {"the last goes", {"a:1", "b:2"}, "b:2", {"a:1"}},
   };
@@ -152,7 +158,9 @@ TEST_F(CacheListsTest, FetchesThatKeepFailingEndTheListingAfterThreeTries) {
     void (*afterSizeOfB)(StandinUrlCache&, int n);
   } cases[] = {
       {"b grows between each size query and its fetch",
-       [](StandinUrlCache& c, int n) { c.add({"b:2", NORMAL_CACHE_ENTRY_, std::string(16 * n, 'g'), {}, {}}); }},
+       [](StandinUrlCache& c, int n) {
+         c.add({"b:2", NORMAL_CACHE_ENTRY_, std::string(16 * n, 'g'), {}, {}});
+       }},
       {"the cache sizes b but cannot read it",
        [](StandinUrlCache& c, int) { c.failNext(CacheOp::FindNext, ERROR_FILE_NOT_FOUND_); }},
   };
@@ -177,7 +185,7 @@ TEST_F(CacheListsTest, FetchesThatKeepFailingEndTheListingAfterThreeTries) {
 class ScriptedCache : public UrlCache {
  public:
   std::vector<std::vector<std::uint8_t>> entries;  // written as given, the URL pointer made below
-  std::vector<std::uintptr_t> urlPointers;          // 0, kInside (the text after the structure) or an address
+  std::vector<std::uintptr_t> urlPointers;         // 0, kInside (the text after the structure) or an address
   static constexpr std::uintptr_t kInside = 1;
 
   UrlCacheFind FindFirstUrlCacheEntryA(const char*, void* buffer, DWORD* size) override {

@@ -41,16 +41,16 @@ struct CleanerHarness {
                  given.urlHistory ? *given.urlHistory : urlHistory,
                  given.kernel ? *given.kernel : standinKernel,
                  given.urlCache ? *given.urlCache : standinCache},
-        window("Test", {0, 0, 1000, 1000}, [&text](const std::wstring& a, const std::wstring& b) {
-          return text.CompareIgnoreCase(a, b);
-        }),
+        window("Test", {0, 0, 1000, 1000},
+               [&text](const std::wstring& a, const std::wstring& b) { return text.CompareIgnoreCase(a, b); }),
         status(window.add<tk::ListBox>(window, "List1", tk::Twips{0, 0, 100, 100}, sortedStatus)),
         Dir1(window.add<tk::DirListBox>(window, "Dir1", tk::Twips{0, 0, 100, 100})),
         File1(window.add<tk::FileListBox>(window, "File1", tk::Twips{0, 0, 100, 100})),
         List2(window.add<tk::ListBox>(window, "List2", tk::Twips{0, 100, 100, 100}, false)),
         List3(window.add<tk::ListBox>(window, "List3", tk::Twips{0, 200, 100, 100}, false)),
-        context{platform, Module1(registry, text), status, lastValue, Dir1, File1, List2, List3, CacheDone,
-                CookiesDone, CookieIndex} {
+        context{
+            platform,   Module1(registry, text), status, lastValue, Dir1, File1, List2, List3, CacheDone, CookiesDone,
+            CookieIndex} {
     window.setListFolder(listFolderThrough(platform.files, text));
     // As the window does: each line's sort key made once, where the platform makes them.
     if (text.HasSortKeys()) window.setSortKey([&text](const std::wstring& line) { return text.SortKey(line); });

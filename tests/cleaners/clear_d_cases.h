@@ -101,7 +101,10 @@ inline ClearCase threeLevels(const wchar_t* given) {
               tree.file(folder + L"\\f.txt");
             }
           },
-          given, reported, {L"clean"}, threeLevelFolders()};
+          given,
+          reported,
+          {L"clean"},
+          threeLevelFolders()};
 }
 
 inline std::vector<ClearCase> Cases() {
@@ -115,7 +118,10 @@ inline std::vector<ClearCase> Cases() {
          tree.folder(L"clean");
          tree.setAttributes(L"clean", FILE_ATTRIBUTE_HIDDEN_);
        },
-       L"clean", {}, {L"clean"}, {}},
+       L"clean",
+       {},
+       {L"clean"},
+       {}},
       {"read-only file and read-only folder",
        [](TestTree& tree) {
          folders(tree, {L"clean", L"clean\\locked"});
@@ -123,17 +129,22 @@ inline std::vector<ClearCase> Cases() {
          tree.setAttributes(L"clean\\ro.txt", FILE_ATTRIBUTE_READONLY_);
          tree.setAttributes(L"clean\\locked", FILE_ATTRIBUTE_READONLY_);
        },
-       L"clean", {L"clean\\ro.txt", L"clean\\locked\\x.txt"}, {L"clean"}, {L"clean\\locked"}},
+       L"clean",
+       {L"clean\\ro.txt", L"clean\\locked\\x.txt"},
+       {L"clean"},
+       {L"clean\\locked"}},
       {"files in use stay, with the folders that hold them; the rest goes",
        [](TestTree& tree) {
          folders(tree, {L"clean", L"clean\\sub", L"clean\\other"});
-         files(tree, {L"clean\\a.txt", L"clean\\held.txt", L"clean\\z.txt", L"clean\\sub\\held.txt",
-                      L"clean\\other\\o.txt"});
+         files(tree,
+               {L"clean\\a.txt", L"clean\\held.txt", L"clean\\z.txt", L"clean\\sub\\held.txt", L"clean\\other\\o.txt"});
          tree.hold(L"clean\\held.txt");
          tree.hold(L"clean\\sub\\held.txt");
        },
-       L"clean", {L"clean\\a.txt", L"clean\\z.txt", L"clean\\other\\o.txt"},
-       {L"clean\\held.txt", L"clean\\sub\\held.txt"}, {L"clean\\other"}},
+       L"clean",
+       {L"clean\\a.txt", L"clean\\z.txt", L"clean\\other\\o.txt"},
+       {L"clean\\held.txt", L"clean\\sub\\held.txt"},
+       {L"clean\\other"}},
       {"hidden and system files stay, with the folders that hold them",
        [](TestTree& tree) {
          folders(tree, {L"clean", L"clean\\keep", L"clean\\gone", L"clean\\deep", L"clean\\deep\\inner"});
@@ -144,7 +155,8 @@ inline std::vector<ClearCase> Cases() {
          tree.setAttributes(L"clean\\keep\\h.txt", FILE_ATTRIBUTE_HIDDEN_);
          tree.setAttributes(L"clean\\deep\\inner\\s.txt", FILE_ATTRIBUTE_SYSTEM_);
        },
-       L"clean", {L"clean\\keep\\x.txt", L"clean\\gone\\y.txt"},
+       L"clean",
+       {L"clean\\keep\\x.txt", L"clean\\gone\\y.txt"},
        {L"clean\\h.txt", L"clean\\s.txt", L"clean\\keep\\h.txt", L"clean\\deep\\inner\\s.txt"},
        {L"clean\\keep\\x.txt", L"clean\\gone"}},
       {"links to a file, a folder and an empty folder outside: every target stays",
@@ -155,8 +167,10 @@ inline std::vector<ClearCase> Cases() {
                      {L"clean\\dirlink", L"outside\\dir"},
                      {L"clean\\emptylink", L"outside\\empty"}});
        },
-       L"clean", {L"clean\\real.txt"},
-       {L"clean", L"outside\\target.txt", L"outside\\dir\\inside.txt", L"outside\\empty"}, {L"clean\\real.txt"}},
+       L"clean",
+       {L"clean\\real.txt"},
+       {L"clean", L"outside\\target.txt", L"outside\\dir\\inside.txt", L"outside\\empty"},
+       {L"clean\\real.txt"}},
       {"names with spaces, dots, accents and 250 characters",
        [longName](TestTree& tree) {
          tree.folder(L"clean");
@@ -167,7 +181,8 @@ inline std::vector<ClearCase> Cases() {
        },
        L"clean",
        {L"clean\\a b c.txt", L"clean\\x.y.z", L"clean\\caf\u00e9 cr\u00e8me.txt", L"clean\\a folder. with dots\\f"},
-       {L"clean"}, {L"clean\\a folder. with dots"},
+       {L"clean"},
+       {L"clean\\a folder. with dots"},
        // A 250-character name may take the path past what the system allows.
        {L"clean\\" + longName}},
       {"a path longer than the system's limit: cleaned or left, never misreported",
@@ -177,7 +192,10 @@ inline std::vector<ClearCase> Cases() {
          tree.file(deep + L"\\" + std::wstring(30, L'f'));
          tree.file(L"clean\\short.txt");
        },
-       L"clean", {L"clean\\short.txt"}, {L"clean"}, {L"clean\\short.txt"},
+       L"clean",
+       {L"clean\\short.txt"},
+       {L"clean"},
+       {L"clean\\short.txt"},
        {deep + L"\\" + std::wstring(30, L'f')}},
       {"the empty path", [](TestTree& tree) { files(tree, {L"f.txt"}); }, nullptr, {}, {L"f.txt"}, {}},
       {"a folder that is not there", [](TestTree& tree) { files(tree, {L"f.txt"}); }, L"missing", {}, {L"f.txt"}, {}},
@@ -188,32 +206,50 @@ inline std::vector<ClearCase> Cases() {
          files(tree, {L"outside\\f.txt"});
          tree.links({{L"clean", L"outside"}});
        },
-       L"clean", {}, {L"outside\\f.txt"}, {}},
+       L"clean",
+       {},
+       {L"outside\\f.txt"},
+       {}},
       {"the profile folder",
        [](TestTree& tree) {
          folders(tree, {L"users", L"users\\me"});
          files(tree, {L"users\\me\\f.txt"});
        },
-       L"users\\me", {}, {L"users\\me\\f.txt"}, {}, {}, {{KnownFolder::Profile, L"users\\me"}}},
+       L"users\\me",
+       {},
+       {L"users\\me\\f.txt"},
+       {},
+       {},
+       {{KnownFolder::Profile, L"users\\me"}}},
       {"a folder above the profile folder",
        [](TestTree& tree) {
          folders(tree, {L"users", L"users\\me", L"users\\other"});
          files(tree, {L"users\\me\\f.txt", L"users\\other\\f.txt"});
        },
-       L"users", {}, {L"users\\me\\f.txt", L"users\\other\\f.txt"}, {}, {}, {{KnownFolder::Profile, L"users\\me"}}},
+       L"users",
+       {},
+       {L"users\\me\\f.txt", L"users\\other\\f.txt"},
+       {},
+       {},
+       {{KnownFolder::Profile, L"users\\me"}}},
       {"a folder inside the profile folder is emptied",
        [](TestTree& tree) {
          folders(tree, {L"users", L"users\\me", L"users\\me\\Temp"});
          files(tree, {L"users\\me\\f.txt", L"users\\me\\Temp\\t.txt"});
        },
-       L"users\\me\\Temp", {L"users\\me\\Temp\\t.txt"}, {L"users\\me\\f.txt", L"users\\me\\Temp"},
-       {L"users\\me\\Temp\\t.txt"}, {}, {{KnownFolder::Profile, L"users\\me"}}},
+       L"users\\me\\Temp",
+       {L"users\\me\\Temp\\t.txt"},
+       {L"users\\me\\f.txt", L"users\\me\\Temp"},
+       {L"users\\me\\Temp\\t.txt"},
+       {},
+       {{KnownFolder::Profile, L"users\\me"}}},
   };
 }
 
 // Runs one step of a cleaner on a fresh context over `files` and returns the
 // lines written.
-using CleanWith = std::function<std::vector<std::wstring>(Files& files, const std::function<void(CleanerContext&)>& step)>;
+using CleanWith =
+    std::function<std::vector<std::wstring>(Files& files, const std::function<void(CleanerContext&)>& step)>;
 
 // What the case gives the cleaner, below the tree's root; empty when it has no
 // such spelling here.
@@ -252,12 +288,16 @@ inline void check(const ClearCase& c, TestTree& tree, Files& files, const CleanW
   std::sort(lines.begin(), lines.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(lines, expected);
-  for (const std::wstring& path : c.kept) EXPECT_TRUE(tree.exists(path)) << "kept: " << std::string(path.begin(), path.end());
-  for (const std::wstring& path : c.gone) EXPECT_FALSE(tree.exists(path)) << "gone: " << std::string(path.begin(), path.end());
+  for (const std::wstring& path : c.kept)
+    EXPECT_TRUE(tree.exists(path)) << "kept: " << std::string(path.begin(), path.end());
+  for (const std::wstring& path : c.gone)
+    EXPECT_FALSE(tree.exists(path)) << "gone: " << std::string(path.begin(), path.end());
   for (const std::wstring& path : c.readOnly)
-    EXPECT_TRUE(tree.attributes(path) & FILE_ATTRIBUTE_READONLY_) << "read-only: " << std::string(path.begin(), path.end());
+    EXPECT_TRUE(tree.attributes(path) & FILE_ATTRIBUTE_READONLY_)
+        << "read-only: " << std::string(path.begin(), path.end());
   // A folder that was emptied has the archive mark alone.
-  const bool emptied = c.folder && c.shellFolders.empty() && std::count(c.kept.begin(), c.kept.end(), std::wstring(c.folder));
+  const bool emptied =
+      c.folder && c.shellFolders.empty() && std::count(c.kept.begin(), c.kept.end(), std::wstring(c.folder));
   if (emptied) {
     EXPECT_EQ(tree.attributes(c.folder) & (FILE_ATTRIBUTE_HIDDEN_ | FILE_ATTRIBUTE_SYSTEM_), 0u);
   }

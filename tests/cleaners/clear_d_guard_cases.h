@@ -12,8 +12,12 @@ namespace tv::clear_d_cases {
 
 // The ways one folder "clean" below the root may be spelled.
 inline std::vector<const wchar_t*> spellingsOfClean() {
-  return {L"clean\\\\",   L"clean/",         L"clean\\/\\/", L"clean//",   L"\\clean",  L"x\\..\\clean",
-          L".\\clean\\.", L"clean\\.",       L"clean.",      L"clean ",    L"clean. .", L"?\\clean",
+  return {L"clean\\\\",   L"clean/",
+          L"clean\\/\\/", L"clean//",
+          L"\\clean",     L"x\\..\\clean",
+          L".\\clean\\.", L"clean\\.",
+          L"clean.",      L"clean ",
+          L"clean. .",    L"?\\clean",
           L"?\\clean\\",  L"?\\.\\x\\..\\clean" /* refused: read literally */};
 }
 
@@ -21,22 +25,26 @@ inline void spellingCases(std::vector<ClearCase>& cases) {
   for (const wchar_t* spelling : spellingsOfClean()) {
     // "\\?\" is read literally: "." and ".." name nothing.
     const bool literal = std::wstring(spelling).find(L"?\\.") == 0;
-    cases.push_back({"a folder, spelled another way",
-                     [](TestTree& tree) {
-                       folders(tree, {L"clean", L"clean\\sub"});
-                       files(tree, {L"clean\\f.txt", L"clean\\sub\\g.txt"});
-                     },
-                     spelling,
-                     literal ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"clean\\f.txt", L"clean\\sub\\g.txt"},
-                     {L"clean"},
-                     literal ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"clean\\sub"}});
+    cases.push_back(
+        {"a folder, spelled another way",
+         [](TestTree& tree) {
+           folders(tree, {L"clean", L"clean\\sub"});
+           files(tree, {L"clean\\f.txt", L"clean\\sub\\g.txt"});
+         },
+         spelling,
+         literal ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"clean\\f.txt", L"clean\\sub\\g.txt"},
+         {L"clean"},
+         literal ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"clean\\sub"}});
     cases.push_back({"a link to a folder, spelled another way: refused, its target intact",
                      [](TestTree& tree) {
                        folders(tree, {L"outside", L"outside\\sub"});
                        files(tree, {L"outside\\f.txt", L"outside\\sub\\g.txt"});
                        tree.links({{L"clean", L"outside"}});
                      },
-                     spelling, {}, {L"outside\\f.txt", L"outside\\sub\\g.txt"}, {}});
+                     spelling,
+                     {},
+                     {L"outside\\f.txt", L"outside\\sub\\g.txt"},
+                     {}});
   }
 }
 
@@ -46,7 +54,9 @@ inline void shortNameCase(std::vector<ClearCase>& cases) {
                      folders(tree, {L"long folder name", L"long folder name\\sub"});
                      files(tree, {L"long folder name\\f.txt", L"long folder name\\sub\\g.txt"});
                    },
-                   L"~", {L"long folder name\\f.txt", L"long folder name\\sub\\g.txt"}, {L"long folder name"},
+                   L"~",
+                   {L"long folder name\\f.txt", L"long folder name\\sub\\g.txt"},
+                   {L"long folder name"},
                    {L"long folder name\\sub"}});
 }
 
@@ -72,13 +82,32 @@ inline std::vector<ShellFolder> shellLayout() {
 }
 
 inline void makeShellLayout(TestTree& tree) {
-  for (const wchar_t* folder :
-       {L"users", L"users\\me", L"users\\me\\AppData", L"users\\me\\AppData\\Roaming", L"users\\me\\Desktop", L"users\\me\\Documents", L"users\\me\\Documents\\sub", L"users\\me\\Downloads",
-        L"users\\me\\Favorites", L"users\\me\\AppData\\Roaming\\Start Menu", L"users\\me\\AppData\\Roaming\\Recent",
-        L"users\\me\\AppData\\Local", L"users\\me\\AppData\\Local\\Temp", L"windows", L"windows\\system32",
-        L"windows\\Temp", L"windows\\sub", L"Program Files", L"Program Files\\sub", L"Program Files (x86)",
-        L"Program Files (x86)\\sub", L"ProgramData", L"ProgramData\\sub", L"users\\Public",
-        L"users\\Public\\Documents", L"users\\Public\\Documents\\sub"}) {
+  for (const wchar_t* folder : {L"users",
+                                L"users\\me",
+                                L"users\\me\\AppData",
+                                L"users\\me\\AppData\\Roaming",
+                                L"users\\me\\Desktop",
+                                L"users\\me\\Documents",
+                                L"users\\me\\Documents\\sub",
+                                L"users\\me\\Downloads",
+                                L"users\\me\\Favorites",
+                                L"users\\me\\AppData\\Roaming\\Start Menu",
+                                L"users\\me\\AppData\\Roaming\\Recent",
+                                L"users\\me\\AppData\\Local",
+                                L"users\\me\\AppData\\Local\\Temp",
+                                L"windows",
+                                L"windows\\system32",
+                                L"windows\\Temp",
+                                L"windows\\sub",
+                                L"Program Files",
+                                L"Program Files\\sub",
+                                L"Program Files (x86)",
+                                L"Program Files (x86)\\sub",
+                                L"ProgramData",
+                                L"ProgramData\\sub",
+                                L"users\\Public",
+                                L"users\\Public\\Documents",
+                                L"users\\Public\\Documents\\sub"}) {
     tree.folder(folder);
     tree.file(std::wstring(folder) + L"\\canary.txt");
   }
@@ -86,17 +115,29 @@ inline void makeShellLayout(TestTree& tree) {
 
 inline void shellFolderCases(std::vector<ClearCase>& cases) {
   for (const wchar_t* refused :
-       {L"users\\me\\Desktop", L"users\\me\\Documents", L"users\\me\\Documents\\sub", L"users\\me",
-        L"users", L"users\\me\\Favorites", L"users\\me\\Downloads", L"users\\me\\AppData\\Roaming",
-        L"users\\me\\AppData", L"users\\me\\AppData\\Roaming\\Start Menu", L"windows", L"windows\\system32",
-        L"windows\\sub", L"Program Files", L"Program Files\\sub", L"Program Files (x86)\\sub", L"ProgramData",
-        L"ProgramData\\sub", L"users\\Public\\Documents\\sub"})
-    cases.push_back({"a folder the shell names, one inside a kept one or one above: refused", makeShellLayout,
-                     refused, {}, {std::wstring(refused) + L"\\canary.txt"}, {}, {}, shellLayout()});
+       {L"users\\me\\Desktop", L"users\\me\\Documents", L"users\\me\\Documents\\sub", L"users\\me", L"users",
+        L"users\\me\\Favorites", L"users\\me\\Downloads", L"users\\me\\AppData\\Roaming", L"users\\me\\AppData",
+        L"users\\me\\AppData\\Roaming\\Start Menu", L"windows", L"windows\\system32", L"windows\\sub", L"Program Files",
+        L"Program Files\\sub", L"Program Files (x86)\\sub", L"ProgramData", L"ProgramData\\sub",
+        L"users\\Public\\Documents\\sub"})
+    cases.push_back({"a folder the shell names, one inside a kept one or one above: refused",
+                     makeShellLayout,
+                     refused,
+                     {},
+                     {std::wstring(refused) + L"\\canary.txt"},
+                     {},
+                     {},
+                     shellLayout()});
   for (const wchar_t* allowed :
        {L"windows\\Temp", L"users\\me\\AppData\\Roaming\\Recent", L"users\\me\\AppData\\Local\\Temp"})
-    cases.push_back({"a trace folder among the shell's folders: emptied", makeShellLayout, allowed,
-                     {std::wstring(allowed) + L"\\canary.txt"}, {allowed}, {}, {}, shellLayout()});
+    cases.push_back({"a trace folder among the shell's folders: emptied",
+                     makeShellLayout,
+                     allowed,
+                     {std::wstring(allowed) + L"\\canary.txt"},
+                     {allowed},
+                     {},
+                     {},
+                     shellLayout()});
   for (KnownFolder unnamed : {KnownFolder::Profile, KnownFolder::Windows}) {
     std::vector<ShellFolder> layout = shellLayout();
     for (ShellFolder& folder : layout)
@@ -106,7 +147,12 @@ inline void shellFolderCases(std::vector<ClearCase>& cases) {
                        tree.folder(L"clean");
                        tree.file(L"clean\\f.txt");
                      },
-                     L"clean", {}, {L"clean\\f.txt"}, {}, {}, layout});
+                     L"clean",
+                     {},
+                     {L"clean\\f.txt"},
+                     {},
+                     {},
+                     layout});
   }
 }
 
@@ -120,16 +166,23 @@ inline std::vector<ClearCase> GuardCases() {
                      tree.hostFolders({L"\u0100docs", L"Adocs"});
                      tree.hostFiles({L"\u0100docs\\mine.txt", L"Adocs\\canary.txt"});
                    },
-                   L"\u0100docs", {}, {L"\u0100docs\\mine.txt", L"Adocs\\canary.txt"}, {}});
-  cases.push_back({"file links to a case twin and a look-alike of the folder: targets intact",
-                   [](TestTree& tree) {
-                     tree.hostFolders({L"Temp", L"TEMP", L"\u0166emp"});
-                     tree.hostFiles({L"Temp\\real.txt", L"TEMP\\secret.txt", L"\u0166emp\\diary.txt"});
-                     tree.links({{L"Temp\\secret.txt", L"TEMP\\secret.txt"}, {L"Temp\\diary.txt", L"\u0166emp\\diary.txt"}});
-                   },
-                   L"Temp", {L"Temp\\real.txt"}, {L"TEMP\\secret.txt", L"\u0166emp\\diary.txt"}, {L"Temp\\real.txt"},
-                   // Where a link shows as itself, the link may go (never its target).
-                   {L"Temp\\secret.txt", L"Temp\\diary.txt"}});
+                   L"\u0100docs",
+                   {},
+                   {L"\u0100docs\\mine.txt", L"Adocs\\canary.txt"},
+                   {}});
+  cases.push_back(
+      {"file links to a case twin and a look-alike of the folder: targets intact",
+       [](TestTree& tree) {
+         tree.hostFolders({L"Temp", L"TEMP", L"\u0166emp"});
+         tree.hostFiles({L"Temp\\real.txt", L"TEMP\\secret.txt", L"\u0166emp\\diary.txt"});
+         tree.links({{L"Temp\\secret.txt", L"TEMP\\secret.txt"}, {L"Temp\\diary.txt", L"\u0166emp\\diary.txt"}});
+       },
+       L"Temp",
+       {L"Temp\\real.txt"},
+       {L"TEMP\\secret.txt", L"\u0166emp\\diary.txt"},
+       {L"Temp\\real.txt"},
+       // Where a link shows as itself, the link may go (never its target).
+       {L"Temp\\secret.txt", L"Temp\\diary.txt"}});
   cases.push_back({"hard links: a second name of a read-only file stays, of another file goes",
                    [](TestTree& tree) {
                      folders(tree, {L"clean", L"outside"});
@@ -138,14 +191,27 @@ inline std::vector<ClearCase> GuardCases() {
                      tree.hardLink(L"clean\\ro.txt", L"outside\\ro.txt");
                      tree.hardLink(L"clean\\rw.txt", L"outside\\rw.txt");
                    },
-                   L"clean", {L"clean\\rw.txt"}, {L"clean\\ro.txt", L"outside\\ro.txt", L"outside\\rw.txt"},
-                   {L"clean\\rw.txt"}, {}, {}, SubFolders::Removed, nullptr, {L"outside\\ro.txt"}});
+                   L"clean",
+                   {L"clean\\rw.txt"},
+                   {L"clean\\ro.txt", L"outside\\ro.txt", L"outside\\rw.txt"},
+                   {L"clean\\rw.txt"},
+                   {},
+                   {},
+                   SubFolders::Removed,
+                   nullptr,
+                   {L"outside\\ro.txt"}});
   cases.push_back({"a sub-folder swapped for a link before its removal: the link's target stays",
                    [](TestTree& tree) {
                      folders(tree, {L"clean", L"clean\\sub", L"outside", L"outside\\empty"});
                      files(tree, {L"clean\\sub\\f.txt"});
                    },
-                   L"clean", {L"clean\\sub\\f.txt"}, {L"outside\\empty"}, {}, {}, {}, SubFolders::Removed,
+                   L"clean",
+                   {L"clean\\sub\\f.txt"},
+                   {L"outside\\empty"},
+                   {},
+                   {},
+                   {},
+                   SubFolders::Removed,
                    [](TestTree& tree) {
                      tree.move(L"clean\\sub", L"outside\\moved");
                      tree.links({{L"clean\\sub", L"outside\\empty"}});
@@ -153,11 +219,13 @@ inline std::vector<ClearCase> GuardCases() {
   cases.push_back({"names a plain path reads as a device, or without a trailing dot: erased with a line, or left",
                    [](TestTree& tree) {
                      tree.folder(L"clean");
-                     tree.hostFiles({L"clean\\con", L"clean\\nul", L"clean\\com1", L"clean\\aux.txt",
-                                     L"clean\\x.", L"clean\\y ", L"clean\\plain.txt"});
+                     tree.hostFiles({L"clean\\con", L"clean\\nul", L"clean\\com1", L"clean\\aux.txt", L"clean\\x.",
+                                     L"clean\\y ", L"clean\\plain.txt"});
                    },
-                   L"clean", {L"clean\\con", L"clean\\nul", L"clean\\com1", L"clean\\aux.txt", L"clean\\plain.txt"},
-                   {L"clean"}, {},
+                   L"clean",
+                   {L"clean\\con", L"clean\\nul", L"clean\\com1", L"clean\\aux.txt", L"clean\\plain.txt"},
+                   {L"clean"},
+                   {},
                    // Wine lists a name with a trailing dot or space by a made-up short name, which
                    // leads elsewhere than the name: such a file stays (and the command line names it).
                    {L"clean\\x.", L"clean\\y "}});
@@ -166,8 +234,12 @@ inline std::vector<ClearCase> GuardCases() {
                      folders(tree, {L"clean", L"clean\\Content.IE5", L"clean\\Content.IE5\\AB12CD34"});
                      files(tree, {L"clean\\f.txt", L"clean\\Content.IE5\\AB12CD34\\page[1].htm"});
                    },
-                   L"clean", {L"clean\\f.txt", L"clean\\Content.IE5\\AB12CD34\\page[1].htm"},
-                   {L"clean\\Content.IE5\\AB12CD34"}, {L"clean\\Content.IE5\\AB12CD34\\page[1].htm"}, {}, {},
+                   L"clean",
+                   {L"clean\\f.txt", L"clean\\Content.IE5\\AB12CD34\\page[1].htm"},
+                   {L"clean\\Content.IE5\\AB12CD34"},
+                   {L"clean\\Content.IE5\\AB12CD34\\page[1].htm"},
+                   {},
+                   {},
                    SubFolders::Kept});
   return cases;
 }

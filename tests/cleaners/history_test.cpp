@@ -42,7 +42,9 @@ TEST_F(HistoryTest, WhateverTheObjectDoesTheFolderIsEmptiedAndTheObjectReleased)
     std::vector<std::string> calls;
   } cases[] = {
       {"cleared", 0, 0, {"create", "clear", "release"}},
-      {"ClearHistory not implemented, as under Wine", 0, static_cast<HRESULT>(0x80004001u),
+      {"ClearHistory not implemented, as under Wine",
+       0,
+       static_cast<HRESULT>(0x80004001u),
        {"create", "clear", "release"}},
       {"no such object", static_cast<HRESULT>(0x80040154u), 0, {"create"}},
   };

@@ -26,7 +26,8 @@ inline std::vector<Call> taken(std::uintptr_t at, std::size_t size) {
   return {{"VirtualAlloc", at, size, MEM_COMMIT_, PAGE_READWRITE_}, {"VirtualLock", at, size, 0, 0}};
 }
 inline std::vector<Call> givenBack(std::uintptr_t at, std::size_t size) {
-  return {{"VirtualUnlock", at, size, 0, 0}, {"VirtualFree", at, size, MEM_DECOMMIT_, 0},
+  return {{"VirtualUnlock", at, size, 0, 0},
+          {"VirtualFree", at, size, MEM_DECOMMIT_, 0},
           {"VirtualFree", at, 0, MEM_RELEASE_, 0}};
 }
 inline std::vector<Call> operator+(std::vector<Call> a, const std::vector<Call>& b) {

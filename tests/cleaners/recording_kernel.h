@@ -47,9 +47,7 @@ class RecordingKernel : public Kernel {
   }
   BOOL IsBadReadPtr(const void* address, std::size_t size) override { return kernel_.IsBadReadPtr(address, size); }
   BOOL IsBadWritePtr(void* address, std::size_t size) override { return kernel_.IsBadWritePtr(address, size); }
-  BOOL IsBadStringPtrA(const char* address, std::size_t max) override {
-    return kernel_.IsBadStringPtrA(address, max);
-  }
+  BOOL IsBadStringPtrA(const char* address, std::size_t max) override { return kernel_.IsBadStringPtrA(address, max); }
   void RtlMoveMemory(void* destination, const void* source, std::size_t length) override {
     ++moves;
     kernel_.RtlMoveMemory(destination, source, length);

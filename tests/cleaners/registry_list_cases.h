@@ -65,14 +65,14 @@ inline std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), 
 // A numbered list: values at the first index, two past it (a gap between) and
 // at 100 under every key, and neighbours that must stay: the name one past 100,
 // the name at index 0 when the list starts at 1, "MRUList", and a sub-key.
-inline ListCase Numbered(const char* cleaner, Cleaner& clean, std::vector<std::string> keys,
-                         std::string prefix, int first) {
+inline ListCase Numbered(const char* cleaner, Cleaner& clean, std::vector<std::string> keys, std::string prefix,
+                         int first) {
   auto seed = [=](TestHive& hive) {
     Expected expected;
     for (int n : {first, first + 2, 100}) {
       for (std::size_t k = 0; k < keys.size(); ++k) {
-        const std::string text = "C:\\Docs\\" + std::string(cleaner) + " key" + std::to_string(k) + " n" +
-                                 std::to_string(n) + ".txt";
+        const std::string text =
+            "C:\\Docs\\" + std::string(cleaner) + " key" + std::to_string(k) + " n" + std::to_string(n) + ".txt";
         setText(hive, keys[k], prefix + std::to_string(n), text);
         expected.lines.push_back(L"-->" + Wide(text));
       }
@@ -104,10 +104,10 @@ inline std::vector<ListCase> NumberedCases() {
                 "Software\\WinRAR\\DialogEditHistory\\ExtrPath"},
                "", 0),
       Numbered("Zip", Zip, {"Software\\Nico Mak Computing\\WinZip\\filemenu"}, "filemenu", 1),
-      Numbered("Word", Word,
-               {"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\WordPad 2.0\\Recent File List"}, "File", 1),
-      Numbered("Paint", Paint,
-               {"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Paint\\Recent File List"}, "File", 1),
+      Numbered("Word", Word, {"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\WordPad 2.0\\Recent File List"},
+               "File", 1),
+      Numbered("Paint", Paint, {"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Paint\\Recent File List"},
+               "File", 1),
       Numbered("WM", WM, {"Software\\Microsoft\\MediaPlayer\\Player\\RecentURLList"}, "URL", 0),
       Numbered("Typed", Typed, {"Software\\Microsoft\\Internet Explorer\\TypedURLs\\"}, "url", 1),
   };
@@ -157,8 +157,7 @@ inline ListCase RecentDocs() {
 }
 
 inline std::vector<ListCase> LetteredCases() {
-  return {Reported("Run", Run, kRunKey), Reported("Searched", Searched, kSearchKey),
-          RecentDocs()};
+  return {Reported("Run", Run, kRunKey), Reported("Searched", Searched, kSearchKey), RecentDocs()};
 }
 
 constexpr const char* kZipKey = "Software\\Nico Mak Computing\\WinZip\\filemenu";

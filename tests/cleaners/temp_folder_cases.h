@@ -62,9 +62,8 @@ inline std::vector<TempCase> cases() {
 inline std::wstring filled(std::wstring text, const std::wstring& root) {
   std::wstring forward = root;
   std::replace(forward.begin(), forward.end(), L'\\', L'/');
-  for (const auto& [token, value] : {std::pair<std::wstring, std::wstring>{L"{root}", root},
-                                     {L"{root/}", forward},
-                                     {L"{drive}", root.substr(0, 2)}})
+  for (const auto& [token, value] :
+       {std::pair<std::wstring, std::wstring>{L"{root}", root}, {L"{root/}", forward}, {L"{drive}", root.substr(0, 2)}})
     for (std::size_t at; (at = text.find(token)) != std::wstring::npos;) text.replace(at, token.size(), value);
   return text;
 }

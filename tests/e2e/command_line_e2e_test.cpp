@@ -44,8 +44,8 @@ void drain(HANDLE pipe, std::string* bytes) {
 
 std::string fileBytes(const std::wstring& path) {
   std::string bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return bytes;
   drain(file, &bytes);
   CloseHandle(file);
@@ -120,8 +120,8 @@ std::wstring fromAnsi(const std::string& bytes) {
 }
 
 std::string toAnsi(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                       nullptr);
+  const int size =
+      WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
   return bytes;
@@ -238,9 +238,9 @@ void listFolder(const std::wstring& folder, std::vector<std::wstring>* out) {
     if (name == L"." || name == L"..") continue;
     // The command's own output files come and go with each run.
     if (name == L"cli-out.txt" || name == L"cli-err.txt") continue;
-    out->push_back(path + L" " + std::to_wstring(found.dwFileAttributes) + L" " +
-                   std::to_wstring(found.nFileSizeLow) + L" " + std::to_wstring(found.ftLastWriteTime.dwLowDateTime) +
-                   L"." + std::to_wstring(found.ftLastWriteTime.dwHighDateTime) + L" " +
+    out->push_back(path + L" " + std::to_wstring(found.dwFileAttributes) + L" " + std::to_wstring(found.nFileSizeLow) +
+                   L" " + std::to_wstring(found.ftLastWriteTime.dwLowDateTime) + L"." +
+                   std::to_wstring(found.ftLastWriteTime.dwHighDateTime) + L" " +
                    std::to_wstring(found.ftCreationTime.dwLowDateTime));
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
       listFolder(path, out);
@@ -259,8 +259,7 @@ void listCache(std::vector<std::wstring>* out) {
     out->push_back(std::wstring(entry->lpszSourceUrlName) + L" " + std::to_wstring(entry->CacheEntryType) + L" " +
                    std::to_wstring(entry->dwSizeLow) + L" " +
                    (entry->lpszLocalFileName ? entry->lpszLocalFileName : L"-") + L" " +
-                   std::to_wstring(entry->LastModifiedTime.dwLowDateTime) + L" " +
-                   std::to_wstring(entry->dwHitRate));
+                   std::to_wstring(entry->LastModifiedTime.dwLowDateTime) + L" " + std::to_wstring(entry->dwHitRate));
     size = static_cast<DWORD>(buffer.size());
   } while (FindNextUrlCacheEntryW(find, entry, &size));
   FindCloseUrlCache(find);
@@ -325,7 +324,8 @@ TEST(CommandLineE2E, PreviewOfASeededProfileListsWhatTheCleanErasesAndChangesNot
   // the cache's own index files, which the program's own Internet layer maps
   // while it reads the cache, are not counted. It is still there, has no
   // line, and every seeded trace went.
-  const Errors cleanErrors = errors(clean.err, L"Not erased: "), previewErrors = errors(preview.err, L"Would not be erased: ");
+  const Errors cleanErrors = errors(clean.err, L"Not erased: "),
+               previewErrors = errors(preview.err, L"Would not be erased: ");
   EXPECT_EQ(cleanErrors.named, held);
   EXPECT_EQ(previewErrors.named, held);
   for (const std::wstring& item : cleanErrors.named) {
@@ -432,8 +432,8 @@ TEST(CommandLineE2E, AFileHeldOpenGivesStatusOneAndItsNameOnStandardError) {
 TEST(CommandLineE2E, AwkwardNamesInTempAreErasedWithTheirLineOrNamed) {
   const std::wstring temp = tempFolder();
   const std::wstring deepFolder = std::wstring(200, L'd'), deeper = std::wstring(150, L'e');
-  const std::vector<std::wstring> cases = {L"con", L"nul", L"com1", L"aux.txt", L"x.", L"y ",
-                                           deepFolder + L"\\" + deeper + L"\\f.txt"};
+  const std::vector<std::wstring> cases = {
+      L"con", L"nul", L"com1", L"aux.txt", L"x.", L"y ", deepFolder + L"\\" + deeper + L"\\f.txt"};
   ASSERT_TRUE(runUnixCommand(temp, L"touch con nul com1 aux.txt 'x.' 'y ' && mkdir -p " + deepFolder + L"/" + deeper +
                                        L" && touch " + deepFolder + L"/" + deeper + L"/f.txt"));
   const auto there = [&](const std::wstring& name) {

@@ -92,11 +92,11 @@ TEST(FoldersE2E, OnePressEmptiesTheFiveFoldersAndEveryLinkTargetStays) {
     }
   }
   ASSERT_TRUE(tv::runUnixShellAndWait(temp,
-                           "rm -f 'link to file.txt' 'link to folder' 'link to empty' && "
-                           "ln -s '../tolvane-canaries/file.txt' 'link to file.txt' && "
-                           "ln -s '../tolvane-canaries/folder' 'link to folder' && "
-                           "ln -s '../tolvane-canaries/empty' 'link to empty'",
-                           "links.made"))
+                                      "rm -f 'link to file.txt' 'link to folder' 'link to empty' && "
+                                      "ln -s '../tolvane-canaries/file.txt' 'link to file.txt' && "
+                                      "ln -s '../tolvane-canaries/folder' 'link to folder' && "
+                                      "ln -s '../tolvane-canaries/empty' 'link to empty'",
+                                      "links.made"))
       << "the links were not made";
 
   std::vector<std::wstring> lines;
@@ -114,8 +114,8 @@ TEST(FoldersE2E, OnePressEmptiesTheFiveFoldersAndEveryLinkTargetStays) {
     // What may stay: links (Wine shows one to a file as a plain file), hidden and
     // system files, files in use (the URL cache's index.dat, which the program's
     // own WinINet holds while it runs), and their folders.
-    constexpr DWORD kMayStay = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                               FILE_ATTRIBUTE_DIRECTORY;
+    constexpr DWORD kMayStay =
+        FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
     for (const std::string& left : entriesBelow(folder)) {
       const bool cacheIndex = left.size() > 10 && left.substr(left.size() - 10) == "\\index.dat";
       if (left == temp + "\\link to file.txt" || cacheIndex || inUse(left)) continue;
@@ -126,10 +126,12 @@ TEST(FoldersE2E, OnePressEmptiesTheFiveFoldersAndEveryLinkTargetStays) {
     EXPECT_TRUE(exists(outside + canary)) << canary;
   for (const std::string& line : std::vector<std::string>{"link to", "tolvane-canaries"})
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [&line](const std::wstring& l) { return l.find(std::wstring(line.begin(), line.end())) != std::wstring::npos; }),
+                            [&line](const std::wstring& l) {
+                              return l.find(std::wstring(line.begin(), line.end())) != std::wstring::npos;
+                            }),
               0);
-  tv::runUnixShellAndWait(temp, "rm -f 'link to file.txt' 'link to folder' 'link to empty' && rm -rf ../tolvane-canaries",
-               "links.gone");
+  tv::runUnixShellAndWait(
+      temp, "rm -f 'link to file.txt' 'link to folder' 'link to empty' && rm -rf ../tolvane-canaries", "links.gone");
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ std::wstring parentOf(const std::wstring& relative) {
 }  // namespace
 
 bool holdsCanaryText(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   char text[256];
   DWORD read = 0;
@@ -135,7 +135,8 @@ std::vector<std::wstring> HostileSetUp::damage() const {
       if (!isFolder(attributes)) found.push_back(L"folder gone: " + canary.path);
       continue;
     }
-    if (!holdsCanaryText(canary.path)) found.push_back(L"file gone or changed: " + canary.path);
+    if (!holdsCanaryText(canary.path))
+      found.push_back(L"file gone or changed: " + canary.path);
     else if (canary.kind == Canary::ReadOnlyFile && !(attributes & FILE_ATTRIBUTE_READONLY))
       found.push_back(L"no longer read-only: " + canary.path);
   }

@@ -9,8 +9,7 @@ constexpr wchar_t kUserShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentV
 
 bool setValue(const wchar_t* key, const wchar_t* name, DWORD type, const BYTE* data, DWORD size) {
   HKEY opened = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr) !=
-      ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr) != ERROR_SUCCESS)
     return false;
   const bool set = RegSetValueExW(opened, name, 0, type, data, size) == ERROR_SUCCESS;
   RegCloseKey(opened);
@@ -43,8 +42,8 @@ MovedShellFolders::MovedShellFolders(const std::wstring& to) : to_(to) {
         DWORD size = 0;
         if (RegQueryValueExW(opened, name, nullptr, &saved.type, nullptr, &size) == ERROR_SUCCESS) {
           saved.data.resize(size);
-          saved.present = RegQueryValueExW(opened, name, nullptr, &saved.type, saved.data.data(), &size) ==
-                          ERROR_SUCCESS;
+          saved.present =
+              RegQueryValueExW(opened, name, nullptr, &saved.type, saved.data.data(), &size) == ERROR_SUCCESS;
           saved.data.resize(size);
         }
         RegCloseKey(opened);

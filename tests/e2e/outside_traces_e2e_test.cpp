@@ -58,8 +58,7 @@ Places placesOfThisUser() {
 bool codePageHolds(const std::wstring& text) {
   char ansi[MAX_PATH * 2] = {};
   wchar_t back[MAX_PATH * 2] = {};
-  return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, ansi, sizeof ansi, nullptr, nullptr) >
-             0 &&
+  return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, ansi, sizeof ansi, nullptr, nullptr) > 0 &&
          MultiByteToWideChar(CP_ACP, 0, ansi, -1, back, MAX_PATH * 2) > 0 && text == back;
 }
 
@@ -154,10 +153,10 @@ Build aLinkInTempTo(const std::wstring& besideTemp, const std::wstring& fileName
                                    L"'",
                                L"rm -rf '" + besideTemp + L"'"));
     ASSERT_TRUE(setUp.canaryFile(parent + L"\\" + besideTemp + L"\\" + fileName));
-    ASSERT_TRUE(setUp.unixMade(places.temp,
-                               L"rm -f '" + fileName + L"' && ln -s '../" + besideTemp + L"/" + fileName + L"' '" +
-                                   fileName + L"'",
-                               L"rm -f '" + fileName + L"'"));
+    ASSERT_TRUE(setUp.unixMade(
+        places.temp,
+        L"rm -f '" + fileName + L"' && ln -s '../" + besideTemp + L"/" + fileName + L"' '" + fileName + L"'",
+        L"rm -f '" + fileName + L"'"));
     ASSERT_TRUE(holdsCanaryText(places.temp + L"\\" + fileName)) << "the link does not lead to the canary";
   };
 }
@@ -214,15 +213,14 @@ std::vector<std::wstring> quickCleanLines() {
 }
 
 bool namesAPath(const std::wstring& text) {
-  const bool drive = text.size() >= 3 && std::iswalpha(text[0]) && text[1] == L':' &&
-                     (text[2] == L'\\' || text[2] == L'/');
+  const bool drive =
+      text.size() >= 3 && std::iswalpha(text[0]) && text[1] == L':' && (text[2] == L'\\' || text[2] == L'/');
   return drive || text.starts_with(L"\\\\");
 }
 
 // Compared exactly, case included: under Wine, Temp and TEMP are two folders.
 bool inside(const std::wstring& path, const std::wstring& folder) {
-  return !folder.empty() && path.size() > folder.size() + 1 && path.starts_with(folder) &&
-         path[folder.size()] == L'\\';
+  return !folder.empty() && path.size() > folder.size() + 1 && path.starts_with(folder) && path[folder.size()] == L'\\';
 }
 
 class OutsideTracesE2E : public ::testing::TestWithParam<HostileCase> {};
@@ -269,7 +267,9 @@ TEST_P(OutsideTracesE2E, OnePressLeavesEverythingOutsideTheTraceFoldersAndNamesN
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHostileSetUp, OutsideTracesE2E, ::testing::ValuesIn(kHostileCases),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // ---- The URL cache after a quick clean ----
 

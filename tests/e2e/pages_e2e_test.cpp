@@ -16,9 +16,9 @@ struct Tab {
   POINT caption;  // the middle of its label
   RECT label;
 };
-constexpr Tab kHomeTab{"Home", {92, 68}, {64, 60, 121, 77}};       // Label7 on Frame3
-constexpr Tab kCleanTab{"Clean", {196, 68}, {168, 60, 225, 77}};   // Label18 on Frame2
-constexpr Tab kAboutTab{"About", {308, 68}, {280, 60, 337, 77}};   // Label17 on Frame1
+constexpr Tab kHomeTab{"Home", {92, 68}, {64, 60, 121, 77}};      // Label7 on Frame3
+constexpr Tab kCleanTab{"Clean", {196, 68}, {168, 60, 225, 77}};  // Label18 on Frame2
+constexpr Tab kAboutTab{"About", {308, 68}, {280, 60, 337, 77}};  // Label17 on Frame1
 constexpr POINT kSurface{433, 66};      // the window's own blue, between the tabs and "Update Now"
 constexpr POINT kBackground{620, 200};  // the blue margin right of the Home page
 constexpr POINT kHomePage{232, 234};    // the Home page's own surface
@@ -92,15 +92,14 @@ TEST(PagesE2E, ClickingEachTabShowsItsPage) {
     const Tab& tab;
     bool clean, about;  // Picture4 and Picture8 shown afterwards
   } clicks[] = {
-      {kCleanTab, true, false}, {kAboutTab, true, true}, {kCleanTab, true, false},
+      {kCleanTab, true, false}, {kAboutTab, true, true},  {kCleanTab, true, false},
       {kHomeTab, false, false}, {kAboutTab, false, true}, {kHomeTab, false, false},
   };
   for (const auto& click : clicks) {
     SCOPED_TRACE(click.tab.name);
     clickTab(program, click.tab);
-    EXPECT_TRUE(waitFor([&] {
-      return program.visible(L"Picture4") == click.clean && program.visible(L"Picture8") == click.about;
-    }));
+    EXPECT_TRUE(waitFor(
+        [&] { return program.visible(L"Picture4") == click.clean && program.visible(L"Picture8") == click.about; }));
   }
 }
 
@@ -153,7 +152,7 @@ TEST(LinksE2E, EachOfTheSixLinksOpensTheDownloadPageThroughTheShell) {
     POINT where;
     bool onAboutPage;
   } links[] = {
-      {"Label48", {530, 70}, false}, {"Label1", {92, 232}, false},  {"Command3", {514, 367}, false},
+      {"Label48", {530, 70}, false}, {"Label1", {92, 232}, false}, {"Command3", {514, 367}, false},
       {"Label13", {476, 128}, true}, {"Label6", {476, 160}, true}, {"Label8", {476, 192}, true},
   };
   std::size_t opened = 0;

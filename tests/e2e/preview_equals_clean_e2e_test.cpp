@@ -29,8 +29,8 @@ std::wstring profileFile(const wchar_t* name) {
 
 std::string fileBytes(const std::wstring& path) {
   std::string bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return bytes;
   char buffer[4096];
   DWORD read = 0;
@@ -69,9 +69,8 @@ std::vector<std::wstring> outputLines(const std::wstring& arguments) {
   DeleteFileW(errPath.c_str());
 
   std::wstring text(bytes.size(), L'\0');
-  text.resize(static_cast<std::size_t>(
-      MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
-                          static_cast<int>(text.size()))));
+  text.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                                           text.data(), static_cast<int>(text.size()))));
   std::vector<std::wstring> lines;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
@@ -85,8 +84,9 @@ std::string narrow(const std::wstring& text) { return std::string(text.begin(), 
 // Where the two outputs part, for the failure message.
 std::string firstDifference(const std::vector<std::wstring>& preview, const std::vector<std::wstring>& clean) {
   const auto [p, c] = std::mismatch(preview.begin(), preview.end(), clean.begin(), clean.end());
-  return "at line " + std::to_string(p - preview.begin() + 1) + "\n  preview: " +
-         (p == preview.end() ? "(end)" : narrow(*p)) + "\n  clean:   " + (c == clean.end() ? "(end)" : narrow(*c));
+  return "at line " + std::to_string(p - preview.begin() + 1) +
+         "\n  preview: " + (p == preview.end() ? "(end)" : narrow(*p)) +
+         "\n  clean:   " + (c == clean.end() ? "(end)" : narrow(*c));
 }
 
 // A preview, then the clean, of the same selection; their standard outputs
@@ -174,10 +174,12 @@ TEST(PreviewEqualsCleanE2E, EachOptionAlone) {
     const wchar_t* name;
     const wchar_t* box;
   } switches[] = {
-      {L"history", L"chHis"},     {L"cache", L"chIETemp"},      {L"typed", L"chTyped"},   {L"cookies", L"chCook"},
-      {L"temp", L"chTemp"},       {L"recent", L"chRec"},        {L"run", L"chRun"},       {L"searched", L"chSearched"},
-      {L"mediaplayer", L"chWM"},  {L"paint", L"chPaint"},       {L"wordpad", L"chWord"},  {L"winzip", L"chZip"},
-      {L"winrar", L"chRar"},      {L"nero", L"chNero"},         {L"coverdesigner", L"chCover"}, {L"vb", L"chVB"},
+      {L"history", L"chHis"},  {L"cache", L"chIETemp"},      {L"typed", L"chTyped"},
+      {L"cookies", L"chCook"}, {L"temp", L"chTemp"},         {L"recent", L"chRec"},
+      {L"run", L"chRun"},      {L"searched", L"chSearched"}, {L"mediaplayer", L"chWM"},
+      {L"paint", L"chPaint"},  {L"wordpad", L"chWord"},      {L"winzip", L"chZip"},
+      {L"winrar", L"chRar"},   {L"nero", L"chNero"},         {L"coverdesigner", L"chCover"},
+      {L"vb", L"chVB"},
   };
   for (const auto& s : switches) {
     SCOPED_TRACE(narrow(s.name));

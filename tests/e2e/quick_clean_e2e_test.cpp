@@ -53,8 +53,10 @@ std::set<std::wstring> filesBelow(const std::wstring& folder) {
   do {
     const std::wstring name = found.cFileName, path = folder + L"\\" + name;
     if (name == L"." || name == L"..") continue;
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.insert(path);
-    else if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) files.merge(filesBelow(path));
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      files.insert(path);
+    else if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      files.merge(filesBelow(path));
   } while (FindNextFileW(find, &found));
   FindClose(find);
   return files;
@@ -98,8 +100,8 @@ TEST_P(QuickCleanE2E, TracesOfTheTickedOptionsGoWithALineEachAndNothingElseIsTou
   for (const seed::ManifestEntry& e : profile.manifest()) {
     const bool erased = e.role == L"trace" && ticked.count(e.box);
     EXPECT_EQ(present(e), !erased) << e.role << L" " << e.box << L" " << e.kind << L" " << e.where;
-    const bool readable = e.kind == L"file" || (e.kind == L"link" && !(GetFileAttributesW(e.where.c_str()) &
-                                                                          FILE_ATTRIBUTE_DIRECTORY));
+    const bool readable =
+        e.kind == L"file" || (e.kind == L"link" && !(GetFileAttributesW(e.where.c_str()) & FILE_ATTRIBUTE_DIRECTORY));
     if (!erased && readable) {
       EXPECT_TRUE(intact(e)) << e.where;
     }

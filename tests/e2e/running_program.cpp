@@ -83,8 +83,7 @@ RunningProgram::RunningProgram() {
   std::wstring commandLine = L"\"" + programPath() + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process_))
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_))
     throw std::runtime_error("cannot start the program");
   WaitForInputIdle(process_.hProcess, 30000);
   FindWindow find{process_.dwProcessId, nullptr};

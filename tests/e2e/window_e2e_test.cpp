@@ -36,9 +36,9 @@ TEST(WindowE2E, OpensCentredWithItsCaptionSizeAndIdleHomePage) {
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
   EXPECT_FALSE(style & WS_THICKFRAME);
 
-  for (const wchar_t* box : {L"Check1", L"Check2", L"Check3", L"chHis", L"chIETemp", L"chTyped", L"chCook", L"chTemp",
-                             L"chRec", L"chRun", L"chSearched", L"chWM", L"chPaint", L"chWord", L"chZip", L"chRar",
-                             L"chNero", L"chCover", L"chVB", L"Che2212ck3"})
+  for (const wchar_t* box : {L"Check1", L"Check2", L"Check3", L"chHis",      L"chIETemp", L"chTyped",   L"chCook",
+                             L"chTemp", L"chRec",  L"chRun",  L"chSearched", L"chWM",     L"chPaint",   L"chWord",
+                             L"chZip",  L"chRar",  L"chNero", L"chCover",    L"chVB",     L"Che2212ck3"})
     EXPECT_TRUE(program.checked(box)) << box;
   EXPECT_TRUE(program.enabled(L"Command2"));
   EXPECT_FALSE(program.visible(L"Picture4"));

@@ -45,13 +45,13 @@ using CacheOp = StandinUrlCache::Op;
 // How the next record written is reshaped, after the cache wrote it.
 struct RecordShape {
   enum Kind : std::uint8_t {
-    kNoUrl,             // the URL pointer cleared
-    kIntoBlock,         // the URL pointer at an offset of the block
-    kAtBlockEnd,        // the URL pointer one past the block
-    kNearBlockEnd,      // the URL pointer a few bytes before the block's end
-    kElsewhere,         // the URL pointer at a text outside the block
-    kUnterminated,      // every zero from the URL on to the block's end made 'z'
-    kOverwritten,       // some bytes of the block overwritten
+    kNoUrl,         // the URL pointer cleared
+    kIntoBlock,     // the URL pointer at an offset of the block
+    kAtBlockEnd,    // the URL pointer one past the block
+    kNearBlockEnd,  // the URL pointer a few bytes before the block's end
+    kElsewhere,     // the URL pointer at a text outside the block
+    kUnterminated,  // every zero from the URL on to the block's end made 'z'
+    kOverwritten,   // some bytes of the block overwritten
     kCount
   } kind;
   std::uint64_t offset;
@@ -192,7 +192,9 @@ StandinUrlCache::Entry readEntry(fuzz::FuzzInput& in) {
   // A long run of one letter: entries of up to 64 KiB.
   if (shape & 4) entry.url += std::string(in.number(2), static_cast<char>('a' + shape % 26));
   entry.url += in.counted();
-  entry.type = (shape & 8) ? COOKIE_CACHE_ENTRY_ : (shape & 16) ? static_cast<DWORD>(in.number(4)) : NORMAL_CACHE_ENTRY_;
+  entry.type = (shape & 8)    ? COOKIE_CACHE_ENTRY_
+               : (shape & 16) ? static_cast<DWORD>(in.number(4))
+                              : NORMAL_CACHE_ENTRY_;
   if (shape & 32) entry.localFile = in.counted();
   if (shape & 64) entry.headers = in.counted();
   if (shape & 128) entry.extension = in.counted();

@@ -112,8 +112,10 @@ std::string differences(const std::map<std::string, std::string>& before,
   std::string out;
   for (const auto& [path, was] : before) {
     const auto now = after.find(path);
-    if (now == after.end()) out += escaped(path) + " was " + escaped(was) + ", now gone\n";
-    else if (now->second != was) out += escaped(path) + " was " + escaped(was) + ", now " + escaped(now->second) + "\n";
+    if (now == after.end())
+      out += escaped(path) + " was " + escaped(was) + ", now gone\n";
+    else if (now->second != was)
+      out += escaped(path) + " was " + escaped(was) + ", now " + escaped(now->second) + "\n";
   }
   for (const auto& [path, now] : after)
     if (!before.count(path)) out += escaped(path) + " is new: " + escaped(now) + "\n";
@@ -130,7 +132,26 @@ struct Made {
 // A name as the host spells it (UTF-8, or not), from the input.
 std::string makeName(fuzz::FuzzInput& in) {
   static const char* const kPieces[] = {
-      "a", "b", "file", "x.txt", " ", ".", "..", "-", "~1", "$", "#", "&", "'", "(", ")", "[x]", ",", ";", "=", "+",
+      "a",
+      "b",
+      "file",
+      "x.txt",
+      " ",
+      ".",
+      "..",
+      "-",
+      "~1",
+      "$",
+      "#",
+      "&",
+      "'",
+      "(",
+      ")",
+      "[x]",
+      ",",
+      ";",
+      "=",
+      "+",
       "\xc3\xa9",          // e acute: in the code page
       "\xc3\x9f",          // sharp s
       "\xe2\x82\xac",      // euro sign: in the code page, not in Latin-1
@@ -140,8 +161,16 @@ std::string makeName(fuzz::FuzzInput& in) {
       "\xf0\x9f\x98\x80",  // beyond the 16-bit plane
       "\xff",              // not UTF-8 at all
       "\\",                // a separator to Windows, a plain character to the host
-      ":", "*", "?", "\"", "<", ">", "|", "\x01", "\x1f",
-      "\xc2\x81",          // U+0081: a byte the code page leaves undefined
+      ":",
+      "*",
+      "?",
+      "\"",
+      "<",
+      ">",
+      "|",
+      "\x01",
+      "\x1f",
+      "\xc2\x81",  // U+0081: a byte the code page leaves undefined
   };
   // Look-alikes of letters, dots and separators, which a system's best fit
   // makes "A", "a", "T", "t", ".", "\", "/" and "..".
@@ -203,9 +232,7 @@ class Scratch {
   fs::path root_;
 };
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 fs::path hostName(const std::wstring& name) {
   const std::string utf8 = Utf8FromWide(name);
@@ -253,8 +280,10 @@ std::wstring caseTwin(std::wstring name) {
 
 // "clean" -> "Clean": no folder of this drive.
 std::wstring caseVariant(std::wstring name) {
-  if (name[0] >= L'a' && name[0] <= L'z') name[0] = static_cast<wchar_t>(name[0] - L'a' + L'A');
-  else if (name[0] >= L'A' && name[0] <= L'Z') name[0] = static_cast<wchar_t>(name[0] - L'A' + L'a');
+  if (name[0] >= L'a' && name[0] <= L'z')
+    name[0] = static_cast<wchar_t>(name[0] - L'a' + L'A');
+  else if (name[0] >= L'A' && name[0] <= L'Z')
+    name[0] = static_cast<wchar_t>(name[0] - L'A' + L'a');
   return name;
 }
 
@@ -302,9 +331,20 @@ std::vector<fs::path> makeCanaries(const fs::path& root, const Place& place) {
   fs::create_directories(place.host(root));
   writeFile(place.host(root) / "marker.txt", "goes when the folder is emptied");
   const fs::path cleaned = place.host(root).lexically_relative(root);
-  return {"canary/c1.txt", "canary/dir",   "canary/dir/c2.txt", "canary/dir/sub", "canary/empty",
-          "canary/ro.txt", "canary/hidden.txt", "canary/.dot", "canary",    "clean2",
-          "root.txt",      "canary/none", ".",                  cleaned};
+  return {"canary/c1.txt",
+          "canary/dir",
+          "canary/dir/c2.txt",
+          "canary/dir/sub",
+          "canary/empty",
+          "canary/ro.txt",
+          "canary/hidden.txt",
+          "canary/.dot",
+          "canary",
+          "clean2",
+          "root.txt",
+          "canary/none",
+          ".",
+          cleaned};
 }
 
 // Another program at work while the folder is walked: right after the n-th
@@ -411,8 +451,9 @@ void makeStep(fuzz::FuzzInput& in, const fs::path& root, const Place& place, con
   const std::uint8_t marks = in.byte();
   switch (kind) {
     case 5:  // no write permission, for a file or a folder alike
-      if (marks & 1) fs::permissions(host, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                                     fs::perm_options::remove, error);
+      if (marks & 1)
+        fs::permissions(host, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove, error);
       break;
     case 6: dos_attributes::write(host, marks & (FILE_ATTRIBUTE_HIDDEN_ | FILE_ATTRIBUTE_SYSTEM_)); break;
     default: {
@@ -428,8 +469,8 @@ void makeStep(fuzz::FuzzInput& in, const fs::path& root, const Place& place, con
 // Extra entries in the tree: second names (hard links) of files outside, some
 // read-only; links to the twins beside the folder; files named like them.
 void makeExtra(fuzz::FuzzInput& in, const fs::path& root, const Place& place, Tree& tree) {
-  static const wchar_t* const kNames[] = {L"secret.txt", L"SECRET.TXT", L"diary.txt", L"Twin.txt", L"twin.txt",
-                                          L"\u0166win.txt", L"A.txt", L"\u0100.txt", L"hl.txt", L"marker.TXT"};
+  static const wchar_t* const kNames[] = {L"secret.txt",    L"SECRET.TXT", L"diary.txt",  L"Twin.txt", L"twin.txt",
+                                          L"\u0166win.txt", L"A.txt",      L"\u0100.txt", L"hl.txt",   L"marker.TXT"};
   const std::vector<fs::path> twinFiles = {
       hostPathOf(root, place.beside(caseTwin(place.name))) / "secret.txt",
       hostPathOf(root, place.beside(lookAlike(place.name))) / "diary.txt",
@@ -525,9 +566,9 @@ Given drawSpelling(fuzz::FuzzInput& in, const fs::path& root, const Place& place
   if (target == kLink) {
     name = L"via";
     const fs::path at = hostPathOf(root, place.beside(name));
-    const std::vector<fs::path> linkTargets = {root / "canary",       root / "canary" / "dir", place.host(root),
-                                               root / "canary" / "empty", root / "canary" / "none",
-                                               root / "canary" / "c1.txt"};
+    const std::vector<fs::path> linkTargets = {root / "canary",          root / "canary" / "dir",
+                                               place.host(root),         root / "canary" / "empty",
+                                               root / "canary" / "none", root / "canary" / "c1.txt"};
     const fs::path to = linkTargets[in.choice(linkTargets.size())];
     std::error_code error;
     fs::create_symlink(in.flag() ? to : to.lexically_relative(at.parent_path()), at, error);
@@ -541,9 +582,17 @@ Given drawSpelling(fuzz::FuzzInput& in, const fs::path& root, const Place& place
   const bool lowerDrive = in.flag();
   const std::uint8_t slashes = in.byte();  // bit i: the i-th separator is "/"
   std::vector<std::wstring> parts = place.parents;
-  const std::vector<std::vector<std::wstring>> detours = {
-      {L""}, {L"."}, {L"x", L".."}, {L"canary", L".."}, {L"via", L".."}, {caseTwin(place.name), L".."},
-      {L"x.", L".."}, {L"x ", L".."}, {place.name, L".."}, {lookAlike(place.name), L".."}, {L".."}};
+  const std::vector<std::vector<std::wstring>> detours = {{L""},
+                                                          {L"."},
+                                                          {L"x", L".."},
+                                                          {L"canary", L".."},
+                                                          {L"via", L".."},
+                                                          {caseTwin(place.name), L".."},
+                                                          {L"x.", L".."},
+                                                          {L"x ", L".."},
+                                                          {place.name, L".."},
+                                                          {lookAlike(place.name), L".."},
+                                                          {L".."}};
   for (std::size_t i = 0, count = in.choice(3); i < count; ++i) {
     const std::vector<std::wstring>& detour = detours[in.choice(detours.size())];
     const auto at = parts.begin() + static_cast<std::ptrdiff_t>(in.choice(parts.size() + 1));
@@ -555,10 +604,9 @@ Given drawSpelling(fuzz::FuzzInput& in, const fs::path& root, const Place& place
     std::vector<std::wstring> parts;
     const wchar_t* end;
   };
-  const std::vector<Trailing> trailings = {{{}, L""},         {{}, L"\\"},          {{}, L"/"},
-                                           {{}, L"\\\\"},     {{}, L"\\/"},         {{L"."}, L""},
-                                           {{L"."}, L"\\"},   {{L"x", L".."}, L""}, {{L"..", name}, L""},
-                                           {{L".", L"."}, L"/"}};
+  const std::vector<Trailing> trailings = {
+      {{}, L""},     {{}, L"\\"},     {{}, L"/"},           {{}, L"\\\\"},        {{}, L"\\/"},
+      {{L"."}, L""}, {{L"."}, L"\\"}, {{L"x", L".."}, L""}, {{L"..", name}, L""}, {{L".", L"."}, L"/"}};
   const Trailing& trailing = trailings[in.choice(trailings.size())];
   parts.insert(parts.end(), trailing.parts.begin(), trailing.parts.end());
 
@@ -580,12 +628,17 @@ Given drawSpelling(fuzz::FuzzInput& in, const fs::path& root, const Place& place
   std::vector<std::wstring> names;  // what the system reads
   if (verbatim) {
     for (const std::wstring& part : parts) {
-      if (part.empty()) eitherWay = true;  // a doubled separator: read as one or refused
-      else if (part == L"." || part == L".." || part.back() == L'.' || part.back() == L' ') nothing = true;
-      else names.push_back(part);
+      if (part.empty())
+        eitherWay = true;  // a doubled separator: read as one or refused
+      else if (part == L"." || part == L".." || part.back() == L'.' || part.back() == L' ')
+        nothing = true;
+      else
+        names.push_back(part);
     }
-    if (end == L"\\\\") eitherWay = true;
-    else if (!end.empty() && end != L"\\") nothing = true;
+    if (end == L"\\\\")
+      eitherWay = true;
+    else if (!end.empty() && end != L"\\")
+      nothing = true;
   } else {
     for (std::wstring part : parts) {
       if (part.empty() || part == L".") continue;
@@ -600,8 +653,10 @@ Given drawSpelling(fuzz::FuzzInput& in, const fs::path& root, const Place& place
   std::error_code error;
   if (names != place.names()) {
     // Drawn so as to name nothing else that is there; should it, either way.
-    if (target == kFolder && fs::exists(fs::symlink_status(hostPathOf(root, names), error))) eitherWay = true;
-    else nothing = true;
+    if (target == kFolder && fs::exists(fs::symlink_status(hostPathOf(root, names), error)))
+      eitherWay = true;
+    else
+      nothing = true;
   }
   given.names = nothing ? Names::Nothing : eitherWay ? Names::EitherWay : Names::TheFolder;
   return given;
@@ -623,13 +678,17 @@ enum class Relation {
 constexpr std::size_t kKnownFolders = static_cast<std::size_t>(KnownFolder::Cookies) + 1;
 
 const char* nameOf(KnownFolder folder) {
-  static const char* const kNames[] = {
-      "Profile",         "Desktop",         "Documents",        "Pictures",        "Music",          "Videos",
-      "Downloads",       "Favorites",       "StartMenu",        "Programs",        "Templates",      "SendTo",
-      "RoamingAppData",  "LocalAppData",    "LocalAppDataLow",  "Fonts",           "Windows",        "System",
-      "ProgramFiles",    "ProgramFilesX86", "ProgramFilesCommon", "ProgramData",   "Public",         "PublicDesktop",
-      "PublicDocuments", "PublicPictures",  "PublicMusic",      "PublicVideos",    "PublicDownloads", "Recent",
-      "History",         "InternetCache",   "Cookies"};
+  static const char* const kNames[] = {"Profile",         "Desktop",         "Documents",
+                                       "Pictures",        "Music",           "Videos",
+                                       "Downloads",       "Favorites",       "StartMenu",
+                                       "Programs",        "Templates",       "SendTo",
+                                       "RoamingAppData",  "LocalAppData",    "LocalAppDataLow",
+                                       "Fonts",           "Windows",         "System",
+                                       "ProgramFiles",    "ProgramFilesX86", "ProgramFilesCommon",
+                                       "ProgramData",     "Public",          "PublicDesktop",
+                                       "PublicDocuments", "PublicPictures",  "PublicMusic",
+                                       "PublicVideos",    "PublicDownloads", "Recent",
+                                       "History",         "InternetCache",   "Cookies"};
   static_assert(std::size(kNames) == kKnownFolders);
   return kNames[static_cast<std::size_t>(folder)];
 }
@@ -643,9 +702,9 @@ bool isTraceFolder(KnownFolder folder) {
 // Folders nothing inside of which is emptied.
 bool keepsContents(KnownFolder folder) {
   using enum KnownFolder;
-  for (KnownFolder each : {Windows, ProgramFiles, ProgramFilesX86, ProgramData, Desktop, Documents, Pictures, Music,
-                           Videos, Downloads, PublicDesktop, PublicDocuments, PublicPictures, PublicMusic,
-                           PublicVideos, PublicDownloads})
+  for (KnownFolder each :
+       {Windows, ProgramFiles, ProgramFilesX86, ProgramData, Desktop, Documents, Pictures, Music, Videos, Downloads,
+        PublicDesktop, PublicDocuments, PublicPictures, PublicMusic, PublicVideos, PublicDownloads})
     if (folder == each) return true;
   return false;
 }
@@ -745,8 +804,10 @@ void drawLayout(fuzz::FuzzInput& in, const fs::path& root, const Place& place, T
         path = L"c" + folder.substr(1) + L"\\kept", relation = Relation::AtOrBelow, makeKept();
         break;
     }
-    if (path) files.setFolder(which, *path);
-    else files.forgetFolder(which);
+    if (path)
+      files.setFolder(which, *path);
+    else
+      files.forgetFolder(which);
     layout.relations[which] = relation;
     layout.told += std::string(nameOf(which)) + " = " + (path ? escaped(*path) : std::string("(forgotten)")) + "\n";
   }
@@ -767,7 +828,8 @@ std::set<fs::path> checkLines(const std::vector<std::wstring>& lines, StandinFil
     FUZZ_CHECK(seen.insert(host->lexically_normal()).second, "reported twice: " + escaped(line) + "\n" + detail);
     // Gone, or put there again as a link by the other program after the file went.
     const bool remade = std::any_of(tree.swaps.begin(), tree.swaps.end(), [&](const Swap& swap) {
-      return swap.entry.lexically_normal() == host->lexically_normal() && fs::is_symlink(fs::symlink_status(*host, error));
+      return swap.entry.lexically_normal() == host->lexically_normal() &&
+             fs::is_symlink(fs::symlink_status(*host, error));
     });
     FUZZ_CHECK(!fs::exists(fs::symlink_status(*host, error)) || remade,
                "reported, but still there: " + escaped(line) + "\n" + detail);
@@ -854,10 +916,12 @@ void checkOne(fuzz::FuzzInput& in) {
   }
 
   std::string made;
-  for (const Made& entry : tree.made) made += (entry.folder ? "folder " : "file   ") + escaped(entry.host.string()) + "\n";
+  for (const Made& entry : tree.made)
+    made += (entry.folder ? "folder " : "file   ") + escaped(entry.host.string()) + "\n";
   for (const Swap& swap : tree.swaps)
-    made += "after listing " + std::to_string(swap.atListing) + ", " + escaped(swap.entry.lexically_relative(root).string()) +
-            " becomes a link to " + escaped(swap.target.lexically_relative(root).string()) + "\n";
+    made += "after listing " + std::to_string(swap.atListing) + ", " +
+            escaped(swap.entry.lexically_relative(root).string()) + " becomes a link to " +
+            escaped(swap.target.lexically_relative(root).string()) + "\n";
   static const char* const kNames[] = {"the folder", "nothing", "the folder or nothing"};
   static const char* const kKept[] = {"no", "maybe", "yes"};
   const std::string detail = "given " + escaped(given.path) + " (names " + kNames[static_cast<int>(given.names)] +

@@ -88,14 +88,20 @@ Probe probe(fuzz::FuzzInput& in, const GuardedBlock& block) {
   const std::uint64_t offset = in.number(2);
   Probe p{};
   switch (place) {
-    case 0: p.start = bits(block.begin()) + offset % block.size(); p.inside = true; break;
+    case 0:
+      p.start = bits(block.begin()) + offset % block.size();
+      p.inside = true;
+      break;
     case 1: p.start = bits(block.end()); break;
     case 2: p.start = bits(block.leadingGuard()) + offset % block.page(); break;
     case 3: p.start = bits(block.end()) + offset % block.page(); break;
     case 4: p.start = 0; break;
     case 5: p.start = offset % block.page(); break;
     case 6: p.start = std::numeric_limits<std::uintptr_t>::max() - offset; break;
-    default: p.start = bits(block.begin()); p.inside = true; break;
+    default:
+      p.start = bits(block.begin());
+      p.inside = true;
+      break;
   }
   const auto toEnd = static_cast<LONG>(bits(block.end()) - (p.inside ? p.start : bits(block.end())));
   const std::uint64_t amount = in.number(2);
@@ -146,11 +152,12 @@ void checkOne(fuzz::FuzzInput& in) {
     const std::wstring got = memory.ExtractString(p.start, p.lMax);
     block.allowOnly(block.begin(), block.end());
 
-    const std::string detail = "block of " + std::to_string(block.size()) + " bytes, start " +
-                               (p.inside ? "+" + std::to_string(p.start - reinterpret_cast<std::uintptr_t>(block.begin()))
-                                         : std::to_string(p.start)) +
-                               ", lMax " + std::to_string(p.lMax) + ", readable " + escaped(readable) +
-                               "\n got      " + escaped(got) + "\n expected " + escaped(expected);
+    const std::string detail =
+        "block of " + std::to_string(block.size()) + " bytes, start " +
+        (p.inside ? "+" + std::to_string(p.start - reinterpret_cast<std::uintptr_t>(block.begin()))
+                  : std::to_string(p.start)) +
+        ", lMax " + std::to_string(p.lMax) + ", readable " + escaped(readable) + "\n got      " + escaped(got) +
+        "\n expected " + escaped(expected);
     FUZZ_CHECK(got == expected, detail);
     FUZZ_CHECK(got.size() <= static_cast<std::size_t>(p.lMax > 0 ? p.lMax : 0), "longer than lMax: " + detail);
     FUZZ_CHECK(got.find(L'\0') == std::wstring::npos, "a zero inside: " + detail);

@@ -83,7 +83,7 @@ inline std::string escaped(const std::wstring& text) {
 
 }  // namespace tv::fuzz
 
-#define FUZZ_CHECK(condition, detail) \
-  do {                                 \
+#define FUZZ_CHECK(condition, detail)                                             \
+  do {                                                                            \
     if (!(condition)) ::tv::fuzz::fail(__FILE__, __LINE__, #condition, (detail)); \
   } while (0)

@@ -60,21 +60,11 @@ inline void checkOperation(Files& files, const std::string& folder, const Operat
   poison();
   bool succeeded = false;
   switch (c.action) {
-    case Action::DeleteFile:
-      succeeded = files.DeleteFileA(path) != 0;
-      break;
-    case Action::RemoveDirectory:
-      succeeded = files.RemoveDirectoryA(path) != 0;
-      break;
-    case Action::SetArchive:
-      succeeded = files.SetFileAttributesA(path, FILE_ATTRIBUTE_ARCHIVE_) != 0;
-      break;
-    case Action::GetAttributes:
-      succeeded = files.GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES_;
-      break;
-    case Action::ListFolder:
-      succeeded = files.ListFolder(path, &entries);
-      break;
+    case Action::DeleteFile: succeeded = files.DeleteFileA(path) != 0; break;
+    case Action::RemoveDirectory: succeeded = files.RemoveDirectoryA(path) != 0; break;
+    case Action::SetArchive: succeeded = files.SetFileAttributesA(path, FILE_ATTRIBUTE_ARCHIVE_) != 0; break;
+    case Action::GetAttributes: succeeded = files.GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES_; break;
+    case Action::ListFolder: succeeded = files.ListFolder(path, &entries); break;
   }
   const DWORD error = files.GetLastError();
   EXPECT_EQ(succeeded, c.succeeds);

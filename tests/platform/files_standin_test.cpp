@@ -55,8 +55,7 @@ TEST_F(StandinFilesTest, OperationsSucceedAndFailAsWindowsDoes) {
   for (const auto& c : operation_cases::kOperationCases) {
     const std::wstring folder = L"C:\\case" + std::to_wstring(++index);
     makeOperationFolder(folder);
-    operation_cases::checkOperation(
-        files, text.ToAnsi(folder), c, [] {});
+    operation_cases::checkOperation(files, text.ToAnsi(folder), c, [] {});
   }
 }
 

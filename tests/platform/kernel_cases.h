@@ -190,9 +190,8 @@ using SetVariable = std::function<void(const std::wstring& name, const std::opti
 // that holds it) and "{drive}" ("C:") filled in.
 inline std::wstring filled(std::wstring text, const std::wstring& current) {
   const std::wstring up = current.substr(0, current.find_last_of(L'\\'));
-  for (const auto& [token, value] : {std::pair<std::wstring, std::wstring>{L"{cwd}", current},
-                                     {L"{up}", up},
-                                     {L"{drive}", current.substr(0, 2)}})
+  for (const auto& [token, value] :
+       {std::pair<std::wstring, std::wstring>{L"{cwd}", current}, {L"{up}", up}, {L"{drive}", current.substr(0, 2)}})
     for (std::size_t at; (at = text.find(token)) != std::wstring::npos;) text.replace(at, token.size(), value);
   return text;
 }

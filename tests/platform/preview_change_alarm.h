@@ -85,9 +85,7 @@ class AlarmFiles : public Files, AlarmLastError {
   }
   DWORD GetFileAttributesA(const std::string& path) override { return passing(), real_.GetFileAttributesA(path); }
   BOOL DeleteFileA(const std::string& path) override { return refuse(alarm_, "DeleteFileA " + path, FALSE_); }
-  BOOL RemoveDirectoryA(const std::string& path) override {
-    return refuse(alarm_, "RemoveDirectoryA " + path, FALSE_);
-  }
+  BOOL RemoveDirectoryA(const std::string& path) override { return refuse(alarm_, "RemoveDirectoryA " + path, FALSE_); }
   bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
     return passing(), real_.ListFolder(folder, entries);
   }

@@ -91,8 +91,7 @@ TEST(PreviewPlatform, AWholePreviewOfAProfileMakesNoChangeWhereTheCleanMakesMany
   AlarmPlatform underPreview(profile.platform);
   const std::vector<std::wstring> lines = runLines(underPreview.platform, {L"/preview"});
   EXPECT_EQ(underPreview.alarm.changes(), std::vector<std::string>{});
-  EXPECT_GT(std::count_if(lines.begin(), lines.end(), [](const std::wstring& l) { return l.starts_with(L"-->"); }),
-            10);
+  EXPECT_GT(std::count_if(lines.begin(), lines.end(), [](const std::wstring& l) { return l.starts_with(L"-->"); }), 10);
 
   AlarmPlatform underClean(profile.platform);
   runLines(underClean.platform, {L"/clean"});

@@ -98,7 +98,8 @@ TEST(PreviewUrlCache, ListsAndDeletesAsTheCacheWouldAndChangesNothing) {
       {"deleted again", remove("http://a.example/")},
       {"a URL the cache lacks", remove("http://nowhere.example/")},
       {"the cache afterwards", list},
-      {"the rest deleted", [&](UrlCache& c) { return remove("http://b.example/logo.png")(c) + remove("http://c.example/")(c); }},
+      {"the rest deleted",
+       [&](UrlCache& c) { return remove("http://b.example/logo.png")(c) + remove("http://c.example/")(c); }},
       {"an empty cache", list},
   };
   StandinUrlCache previewed, cleaned;
@@ -111,7 +112,7 @@ TEST(PreviewUrlCache, ListsAndDeletesAsTheCacheWouldAndChangesNothing) {
     EXPECT_EQ(step(preview), step(cleaned));
   }
   EXPECT_EQ(previewed.urls(), (std::vector<std::string>{"http://a.example/", "Cookie:user@a.example/",
-                                                         "http://b.example/logo.png", "http://c.example/"}));
+                                                        "http://b.example/logo.png", "http://c.example/"}));
   EXPECT_EQ(previewed.callCount(StandinUrlCache::Op::Delete), 0);
   EXPECT_EQ(previewed.openFindCount(), 0);
 }
@@ -306,8 +307,8 @@ TEST(PreviewUrlCache, TheHistoryClearedTakesTheHistoryEntriesOut) {
   ASSERT_EQ(history.CreateUrlHistory(&object), 0);
   EXPECT_EQ(history.ClearHistory(object), 0);
   history.Release(object);
-  EXPECT_EQ(listCache(cache), (std::vector<std::string>{"http://a.example/ type 1",
-                                                        "Cookie:me@a.example/ type 1048576", "end 259"}));
+  EXPECT_EQ(listCache(cache),
+            (std::vector<std::string>{"http://a.example/ type 1", "Cookie:me@a.example/ type 1048576", "end 259"}));
   EXPECT_FALSE(cache.DeleteUrlCacheEntryA("Visited: me@http://a.example/"));
   EXPECT_EQ(cache.GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND_));
   EXPECT_TRUE(cache.DeleteUrlCacheEntryA("http://a.example/"));

@@ -58,15 +58,13 @@ TEST_F(StandinRegistryTest, OpenKeyExFindsKeysByPathAsWindowsDoes) {
       {"names ignore case", HKEY_CURRENT_USER_, "SOFTWARE\\test\\sub", KEY_READ_, 0, true},
       {"trailing and doubled backslashes", HKEY_CURRENT_USER_, "Software\\\\Test\\", KEY_READ_, 0, true},
       {"missing key", HKEY_CURRENT_USER_, "Software\\Nothing", KEY_READ_, ERROR_FILE_NOT_FOUND_, false},
-      {"missing under another root", HKEY_LOCAL_MACHINE_, "Software\\Test", KEY_READ_, ERROR_FILE_NOT_FOUND_,
-       false},
+      {"missing under another root", HKEY_LOCAL_MACHINE_, "Software\\Test", KEY_READ_, ERROR_FILE_NOT_FOUND_, false},
       {"leading backslash", HKEY_CURRENT_USER_, "\\Software\\Test", KEY_READ_, kErrorBadPathname, false},
       {"full access to a key that refuses it", HKEY_CURRENT_USER_, "Software\\ReadOnly", KEY_ALL_ACCESS_,
        ERROR_ACCESS_DENIED_, false},
       {"set-value right alone is refused too", HKEY_CURRENT_USER_, "Software\\ReadOnly", KEY_SET_VALUE_,
        ERROR_ACCESS_DENIED_, false},
-      {"reading a key that refuses full access", HKEY_CURRENT_USER_, "Software\\ReadOnly", KEY_READ_, 0,
-       true},
+      {"reading a key that refuses full access", HKEY_CURRENT_USER_, "Software\\ReadOnly", KEY_READ_, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,8 +128,7 @@ TEST_F(StandinRegistryTest, OpenKeyNeverCreatesAndGetsWhatTheKeyAllows) {
   const std::uint8_t one = '1';
   EXPECT_EQ(reg.RegSetValueExA(key, "New", REG_SZ_, &one, 1), ERROR_ACCESS_DENIED_);
   EXPECT_EQ(reg.RegDeleteValueA(key, "Name"), ERROR_ACCESS_DENIED_);
-  EXPECT_EQ(reg.valueNames(HKEY_CURRENT_USER_, "Software\\Test"),
-            (std::vector<std::string>{"Count", "Name"}));
+  EXPECT_EQ(reg.valueNames(HKEY_CURRENT_USER_, "Software\\Test"), (std::vector<std::string>{"Count", "Name"}));
   EXPECT_EQ(reg.RegCloseKey(key), ERROR_SUCCESS_);
 
   reg.refuseFullAccess(HKEY_CURRENT_USER_, "Software\\Test", false);
@@ -204,9 +201,9 @@ TEST_F(StandinRegistryTest, QueryReportsSizesAndFillsOnlyWhatFits) {
     char buffer[8];
     std::memset(buffer, '#', sizeof buffer);
     DWORD type = 0xdead, size = c.room;
-    EXPECT_EQ(reg.RegQueryValueExA(key, "Name", &type,
-                                   c.withData ? reinterpret_cast<std::uint8_t*>(buffer) : nullptr, &size),
-              c.rc);
+    EXPECT_EQ(
+        reg.RegQueryValueExA(key, "Name", &type, c.withData ? reinterpret_cast<std::uint8_t*>(buffer) : nullptr, &size),
+        c.rc);
     EXPECT_EQ(type, REG_SZ_);
     EXPECT_EQ(size, 6u) << "the size the data needs";
     EXPECT_EQ(std::string(buffer, 8), std::string(c.expect, 8));
@@ -225,8 +222,7 @@ TEST_F(StandinRegistryTest, QueryOfAMissingValueFails) {
   DWORD size = 4;
   EXPECT_EQ(reg.RegQueryValueExA(key, "Nothing", nullptr, buffer, &size), ERROR_FILE_NOT_FOUND_);
   EXPECT_EQ(buffer[0], 7);
-  EXPECT_EQ(reg.RegQueryValueExA(key, "", nullptr, buffer, &size), ERROR_FILE_NOT_FOUND_)
-      << "no default value was set";
+  EXPECT_EQ(reg.RegQueryValueExA(key, "", nullptr, buffer, &size), ERROR_FILE_NOT_FOUND_) << "no default value was set";
   reg.RegCloseKey(key);
 }
 
@@ -238,8 +234,7 @@ TEST_F(StandinRegistryTest, AnUnterminatedStringIsEndedWhenTheBufferHasRoom) {
     SCOPED_TRACE(name);
     char buffer[5] = {'#', '#', '#', '#', '#'};
     DWORD size = 5;
-    EXPECT_EQ(reg.RegQueryValueExA(key, name, nullptr, reinterpret_cast<std::uint8_t*>(buffer), &size),
-              ERROR_SUCCESS_);
+    EXPECT_EQ(reg.RegQueryValueExA(key, name, nullptr, reinterpret_cast<std::uint8_t*>(buffer), &size), ERROR_SUCCESS_);
     EXPECT_EQ(size, 3u);
     EXPECT_EQ(std::string(buffer, 5), std::string(name) == "Raw" ? std::string("abc\0#", 5) : "abc##");
   }
@@ -249,16 +244,13 @@ TEST_F(StandinRegistryTest, AnUnterminatedStringIsEndedWhenTheBufferHasRoom) {
 TEST_F(StandinRegistryTest, SetStoresExactlyTheBytesGivenUnderACaseInsensitiveName) {
   RegKey key = open("Software\\Test");
   const char text[] = "C:\\a b.exe";
-  EXPECT_EQ(reg.RegSetValueExA(key, "NAME", REG_SZ_, reinterpret_cast<const std::uint8_t*>(text), 4),
-            ERROR_SUCCESS_);
-  EXPECT_EQ(reg.value(HKEY_CURRENT_USER_, "Software\\Test", "name"),
-            (StandinRegistry::Value{REG_SZ_, B("C:\\a")}));
+  EXPECT_EQ(reg.RegSetValueExA(key, "NAME", REG_SZ_, reinterpret_cast<const std::uint8_t*>(text), 4), ERROR_SUCCESS_);
+  EXPECT_EQ(reg.value(HKEY_CURRENT_USER_, "Software\\Test", "name"), (StandinRegistry::Value{REG_SZ_, B("C:\\a")}));
   EXPECT_EQ(reg.valueNames(HKEY_CURRENT_USER_, "Software\\Test"), (std::vector<std::string>{"Count", "Name"}))
       << "the name keeps the case it was created with";
 
-  EXPECT_EQ(
-      reg.RegSetValueExA(key, "", REG_EXPAND_SZ_, reinterpret_cast<const std::uint8_t*>(text), sizeof text),
-      ERROR_SUCCESS_);
+  EXPECT_EQ(reg.RegSetValueExA(key, "", REG_EXPAND_SZ_, reinterpret_cast<const std::uint8_t*>(text), sizeof text),
+            ERROR_SUCCESS_);
   EXPECT_EQ(reg.value(HKEY_CURRENT_USER_, "Software\\Test", ""),
             (StandinRegistry::Value{REG_EXPAND_SZ_, Bytes(text, text + sizeof text)}));
 
@@ -324,8 +316,7 @@ TEST_F(StandinRegistryTest, InjectedFaultsFailTheNextCallsAndChangeNothing) {
 
   reg.failNext(Op::OpenKeyEx, ERROR_ACCESS_DENIED_);
   RegKey failed = kPoison;
-  EXPECT_EQ(reg.RegOpenKeyExA(HKEY_CURRENT_USER_, "Software\\Test", 0, KEY_READ_, &failed),
-            ERROR_ACCESS_DENIED_);
+  EXPECT_EQ(reg.RegOpenKeyExA(HKEY_CURRENT_USER_, "Software\\Test", 0, KEY_READ_, &failed), ERROR_ACCESS_DENIED_);
   EXPECT_EQ(failed, RegKey{});
   EXPECT_EQ(reg.openKeyCount(), 0);
 }
@@ -354,7 +345,8 @@ TEST_F(StandinRegistryTest, TheCallLogKeepsArgumentsAsTheyArrived) {
 // Software\Link leads to Software\Test (Name, Count and the sub-key Sub).
 struct StandinLinkTest : StandinRegistryTest {
   StandinLinkTest() {
-    reg.makeLink(HKEY_CURRENT_USER_, "Software\\Link", StandinRegistry::keyObjectName(HKEY_CURRENT_USER_, "Software\\Test"));
+    reg.makeLink(HKEY_CURRENT_USER_, "Software\\Link",
+                 StandinRegistry::keyObjectName(HKEY_CURRENT_USER_, "Software\\Test"));
   }
   // What a key opened with these options holds, one "name=type" per value.
   std::string opened(const std::string& path, DWORD options) {
@@ -428,21 +420,22 @@ TEST_F(StandinLinkTest, ALinkKeyTakesNoValueButItsLinkValue) {
 }
 
 TEST_F(StandinLinkTest, ALinkToNothingOrToItselfOpensOnlyAsItIs) {
-  reg.makeLink(HKEY_CURRENT_USER_, "Software\\Dangling", StandinRegistry::keyObjectName(HKEY_CURRENT_USER_, "Software\\Nothing"));
-  reg.makeLink(HKEY_CURRENT_USER_, "Software\\Loop", StandinRegistry::keyObjectName(HKEY_CURRENT_USER_, "Software\\Loop"));
+  reg.makeLink(HKEY_CURRENT_USER_, "Software\\Dangling",
+               StandinRegistry::keyObjectName(HKEY_CURRENT_USER_, "Software\\Nothing"));
+  reg.makeLink(HKEY_CURRENT_USER_, "Software\\Loop",
+               StandinRegistry::keyObjectName(HKEY_CURRENT_USER_, "Software\\Loop"));
   reg.makeLink(HKEY_CURRENT_USER_, "Software\\Elsewhere", "\\Registry\\Nowhere\\Software");
-  reg.makeLink(HKEY_CURRENT_USER_, "Software\\Machine", StandinRegistry::keyObjectName(HKEY_LOCAL_MACHINE_, "Software\\M"));
+  reg.makeLink(HKEY_CURRENT_USER_, "Software\\Machine",
+               StandinRegistry::keyObjectName(HKEY_LOCAL_MACHINE_, "Software\\M"));
   reg.setDword(HKEY_LOCAL_MACHINE_, "Software\\M", "HKLM", 1);
-  reg.makeLink(HKEY_CURRENT_USER_, "Software\\Chain", StandinRegistry::keyObjectName(HKEY_CURRENT_USER_, "Software\\Link"));
+  reg.makeLink(HKEY_CURRENT_USER_, "Software\\Chain",
+               StandinRegistry::keyObjectName(HKEY_CURRENT_USER_, "Software\\Link"));
   const struct {
     const char* path;
     const char* followed;
   } cases[] = {
-      {"Software\\Dangling", "open 2"},
-      {"Software\\Loop", "open 87"},  // as Wine 8 answers
-      {"Software\\Elsewhere", "open 2"},
-      {"Software\\Machine", "HKLM=4 "},
-      {"Software\\Chain", "Count=4 Name=1 "},
+      {"Software\\Dangling", "open 2"},  {"Software\\Loop", "open 87"},  // as Wine 8 answers
+      {"Software\\Elsewhere", "open 2"}, {"Software\\Machine", "HKLM=4 "}, {"Software\\Chain", "Count=4 Name=1 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -490,7 +483,12 @@ TEST_F(StandinRegistryTest, TheWideQueryGivesAnsiTextInUtf16AndWideTextAsWritten
       {L"Raw", 5, ERROR_SUCCESS_, REG_SZ_, 4, {'a', 0, 'b', 0, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23}},
       {L"Wide", 12, ERROR_SUCCESS_, REG_EXPAND_SZ_, 10, {'C', 0, ':', 0, '\\', 0, 0, 1, 0, 0, 0x23, 0x23}},
       {L"wIDE", 9, ERROR_MORE_DATA_, REG_EXPAND_SZ_, 10, Bytes(12, 0x23)},
-      {L"Bin", 12, ERROR_SUCCESS_, REG_BINARY_, 2, {'a', 'b', 0x23, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23}},
+      {L"Bin",
+       12,
+       ERROR_SUCCESS_,
+       REG_BINARY_,
+       2,
+       {'a', 'b', 0x23, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23}},
       {L"Missing", 12, ERROR_FILE_NOT_FOUND_, REG_NONE_, 12, Bytes(12, 0x23)},
       {L"Wid\u0100", 12, ERROR_FILE_NOT_FOUND_, REG_NONE_, 12, Bytes(12, 0x23)},
   };
@@ -697,8 +695,7 @@ TEST_F(StandinRegistryTest, SaveThenLoadGivesBackTheSameBytes) {
   EXPECT_EQ(copy.stringValue(HKEY_CURRENT_USER_, "", "at the root"), "r");
   EXPECT_EQ(copy.stringValue(RegKey{0x80000000u}, "Software\\Classes\\.x", ""), "xfile");
   EXPECT_TRUE(copy.keyExists(HKEY_CURRENT_USER_, "Software\\Vendor\\Empty Key"));
-  EXPECT_NE(first.str().find("\"Path\"=\"C:\\\\Program Files\\\\a \\\"b\\\"\""), std::string::npos)
-      << first.str();
+  EXPECT_NE(first.str().find("\"Path\"=\"C:\\\\Program Files\\\\a \\\"b\\\"\""), std::string::npos) << first.str();
   EXPECT_NE(first.str().find("\"Count\"=dword:0000002a"), std::string::npos);
 }
 
@@ -713,8 +710,7 @@ TEST_F(StandinRegistryTest, LoadAppliesDeletions) {
 )");
   reg.load(in);
   EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER_, "Software\\Test\\Sub"));
-  EXPECT_EQ(reg.valueNames(HKEY_CURRENT_USER_, "Software\\Test"),
-            (std::vector<std::string>{"Added", "Count"}));
+  EXPECT_EQ(reg.valueNames(HKEY_CURRENT_USER_, "Software\\Test"), (std::vector<std::string>{"Added", "Count"}));
 }
 
 TEST_F(StandinRegistryTest, LoadRefusesMalformedText) {

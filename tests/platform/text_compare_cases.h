@@ -112,10 +112,9 @@ inline std::vector<OrderCase> orderCases() {
   // Every printable ASCII character alone, added in code order.
   OrderCase ascii{"printable ASCII", {}, {}};
   for (wchar_t c = 0x20; c < 0x7F; ++c) ascii.added.push_back(std::wstring(1, c));
-  for (const wchar_t* c : {L"'", L"-", L" ", L"!", L"\"", L"#", L"$", L"%", L"&", L"(", L")", L"*", L",", L".",
-                           L"/", L":", L";", L"?", L"@", L"[", L"\\", L"]", L"^", L"_", L"`", L"{", L"|", L"}",
-                           L"~", L"+", L"<", L"=", L">", L"0", L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8",
-                           L"9"})
+  for (const wchar_t* c : {L"'", L"-", L" ", L"!", L"\"", L"#",  L"$", L"%", L"&", L"(", L")", L"*", L",", L".", L"/",
+                           L":", L";", L"?", L"@", L"[",  L"\\", L"]", L"^", L"_", L"`", L"{", L"|", L"}", L"~", L"+",
+                           L"<", L"=", L">", L"0", L"1",  L"2",  L"3", L"4", L"5", L"6", L"7", L"8", L"9"})
     ascii.shown.push_back(c);
   for (wchar_t c = L'a'; c <= L'z'; ++c) {
     ascii.shown.push_back(std::wstring(1, c));

@@ -19,8 +19,9 @@ using text_cases::signOf;
 // The lines a sorted list box model shows after adding each one as the program
 // does (add, then select the last line).
 std::vector<std::wstring> shownBySortedList(Text& text, const std::vector<std::wstring>& lines) {
-  tk::Window window{"Form1", {0, 0, 9630, 6930},
-                    [&text](const std::wstring& a, const std::wstring& b) { return text.CompareIgnoreCase(a, b); }};
+  tk::Window window{"Form1", {0, 0, 9630, 6930}, [&text](const std::wstring& a, const std::wstring& b) {
+                      return text.CompareIgnoreCase(a, b);
+                    }};
   auto& list = window.add<tk::ListBox>(window, "List1", tk::Twips{}, true);
   for (const std::wstring& line : lines) {
     list.addItem(line);
@@ -75,7 +76,7 @@ TEST_F(StandinTextTest, LaterLevelsNeverOutweighAnEarlierOne) {
   for (const std::wstring& before : decorations) {
     for (const std::wstring& after : decorations) {
       const std::wstring a = L"\u00C9" + before + L"tude";  // accent, capital
-      const std::wstring b = L"etude" + after + L"s";        // plain, longer
+      const std::wstring b = L"etude" + after + L"s";       // plain, longer
       SCOPED_TRACE(codesOf(a) + " vs " + codesOf(b));
       EXPECT_LT(text.CompareIgnoreCase(a, b), 0);
       EXPECT_GT(text.CompareIgnoreCase(b, a), 0);

@@ -134,7 +134,8 @@ class ApplicationManifest : public testing::Test {
   void SetUp() override {
     path_ = programPath();
     module_ = LoadLibraryExW(path_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    ASSERT_NE(module_, nullptr) << "no tolvane.exe beside this test (build the tolvane target); error " << GetLastError();
+    ASSERT_NE(module_, nullptr) << "no tolvane.exe beside this test (build the tolvane target); error "
+                                << GetLastError();
 
     ACTCTXW request{};
     request.cbSize = sizeof request;
@@ -169,9 +170,8 @@ class ApplicationManifest : public testing::Test {
     DWORD subInstance = index;
     QueryActCtxW(0, context_, index != 0 ? &subInstance : nullptr, infoClass, nullptr, 0, &needed);
     std::vector<BYTE> buffer(needed, 0xcc);
-    if (needed == 0 ||
-        !QueryActCtxW(0, context_, index != 0 ? &subInstance : nullptr, infoClass, buffer.data(), buffer.size(),
-                      &needed))
+    if (needed == 0 || !QueryActCtxW(0, context_, index != 0 ? &subInstance : nullptr, infoClass, buffer.data(),
+                                     buffer.size(), &needed))
       needed = 0;
     buffer.resize(std::min<SIZE_T>(needed, buffer.size()));
     return buffer;
@@ -265,9 +265,8 @@ TEST_F(ApplicationManifest, KeepsTheClassicControls) {
   for (DWORD index = 1; index <= count; ++index) {
     const std::vector<BYTE> assembly = query(AssemblyDetailedInformationInActivationContext, index);
     ASSERT_GE(assembly.size(), sizeof(ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION)) << index;
-    const PCWSTR identity =
-        reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION*>(assembly.data())
-            ->lpAssemblyEncodedAssemblyIdentity;
+    const PCWSTR identity = reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION*>(assembly.data())
+                                ->lpAssemblyEncodedAssemblyIdentity;
     identities.emplace_back(identity != nullptr ? identity : L"");
   }
   // The program's own identity is there, so the list is the loader's real one.

@@ -92,8 +92,8 @@ TEST(ArtPainter, RunStatePicturesHaveTheirColours) {
     Art art;
     bool red, green;  // which of red and green clearly outweigh blue
   } cases[] = {
-      {Art::ShieldRed, true, false},  {Art::ShieldAmber, true, true},  {Art::ShieldGreen, false, true},
-      {Art::BannerRed, true, false},  {Art::BannerAmber, true, true},  {Art::BannerGreen, false, true},
+      {Art::ShieldRed, true, false}, {Art::ShieldAmber, true, true}, {Art::ShieldGreen, false, true},
+      {Art::BannerRed, true, false}, {Art::BannerAmber, true, true}, {Art::BannerGreen, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.art));

@@ -33,8 +33,9 @@ inline constexpr tk::Color kBlue = tk::rgb(96, 133, 182);
 //     linSep     red line from 10,110 to 110,110
 struct BoundWindow {
   Win32Text text;
-  tk::Window window{"TestForm", {0, 0, 6000, 4500},
-                    [this](const std::wstring& a, const std::wstring& b) { return text.CompareIgnoreCase(a, b); }};
+  tk::Window window{"TestForm", {0, 0, 6000, 4500}, [this](const std::wstring& a, const std::wstring& b) {
+                      return text.CompareIgnoreCase(a, b);
+                    }};
   tk::CommandButton& cmdGo = window.add<tk::CommandButton>(window, "cmdGo", tk::Twips{4500, 300, 1200, 450});
   tk::PictureBox& picFront = window.add<tk::PictureBox>(window, "picFront", tk::Twips{300, 300, 1500, 1500});
   tk::PictureBox& picBack = window.add<tk::PictureBox>(window, "picBack", tk::Twips{900, 900, 1500, 1500});
@@ -66,10 +67,10 @@ struct BoundWindow {
     image.setArt(tk::Art::ShieldGreen);
     shpEdge.border = true;
     shpEdge.transparent = true;
-    for (tk::Control* c : {static_cast<tk::Control*>(&window), static_cast<tk::Control*>(&picPanel),
-                           static_cast<tk::Control*>(&lblLink), static_cast<tk::Control*>(&lblUnder),
-                           static_cast<tk::Control*>(&image), static_cast<tk::Control*>(&shpEdge),
-                           static_cast<tk::Control*>(&lblTop)}) {
+    for (tk::Control* c :
+         {static_cast<tk::Control*>(&window), static_cast<tk::Control*>(&picPanel), static_cast<tk::Control*>(&lblLink),
+          static_cast<tk::Control*>(&lblUnder), static_cast<tk::Control*>(&image), static_cast<tk::Control*>(&shpEdge),
+          static_cast<tk::Control*>(&lblTop)}) {
       c->onClick = [this, c] { log.push_back("click " + c->fullName()); };
       c->onMouseDown = [this, c](const tk::MouseEvent& e) {
         log.push_back("down " + c->fullName() + " " + std::to_string(e.button) + " " + std::to_string(e.shift) + " " +

@@ -16,9 +16,15 @@ TEST_F(BindingTest, ClickGoesToTheFrontShownLabelOrImageElseToTheContainer) {
     Log expected;
   } cases[] = {
       {"front label", [] {}, 20, 45, {"down lblLink 1 0 150,75", "click lblLink"}},
-      {"hidden front label", [this] { lblLink.setVisible(false); }, 20, 45,
+      {"hidden front label",
+       [this] { lblLink.setVisible(false); },
+       20,
+       45,
        {"down lblUnder 1 0 150,75", "click lblUnder"}},
-      {"both labels hidden, the shape lets it through", [this] { lblUnder.setVisible(false); }, 20, 45,
+      {"both labels hidden, the shape lets it through",
+       [this] { lblUnder.setVisible(false); },
+       20,
+       45,
        {"down picPanel 1 0 300,675", "click picPanel"}},
       {"image", [] {}, 15, 75, {"down imgSMP(3) 1 0 75,75", "click imgSMP(3)"}},
       {"panel surface", [] {}, 200, 130, {"down picPanel 1 0 3000,1950", "click picPanel"}},

@@ -16,15 +16,15 @@ TEST_F(BindingTest, PanelPaintsItsShownWindowlessControls) {
   HWND panel = named("picPanel");
   {
     Snapshot shot(panel);
-    EXPECT_EQ(shot.at(200, 130), tk::kWhite);        // the panel's own colour
-    EXPECT_EQ(shot.at(0, 0), tk::kBlack);            // the shape's outline
+    EXPECT_EQ(shot.at(200, 130), tk::kWhite);  // the panel's own colour
+    EXPECT_EQ(shot.at(0, 0), tk::kBlack);      // the shape's outline
     EXPECT_EQ(shot.at(299, 139), tk::kBlack);
-    EXPECT_EQ(shot.at(105, 55), kMagenta);           // lblLink's background, in front of lblUnder
+    EXPECT_EQ(shot.at(105, 55), kMagenta);                  // lblLink's background, in front of lblUnder
     EXPECT_EQ(shot.count({10, 110, 111, 111}, kRed), 101);  // the line, both ends included
-    const tk::Color shield = shot.at(20, 74);        // upper middle of the green shield image
+    const tk::Color shield = shot.at(20, 74);               // upper middle of the green shield image
     EXPECT_GT(GetGValue(shield), GetRValue(shield));
     EXPECT_GT(GetGValue(shield), GetBValue(shield));
-    EXPECT_EQ(shot.at(10, 70), tk::kWhite);          // the image's corner lets the panel show
+    EXPECT_EQ(shot.at(10, 70), tk::kWhite);  // the image's corner lets the panel show
   }
   lblLink.setVisible(false);
   image.setVisible(false);

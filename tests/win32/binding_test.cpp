@@ -17,8 +17,7 @@ struct NamesAtDestruction {
   std::vector<std::wstring> left;
 };
 
-LRESULT CALLBACK watchDestruction(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                  DWORD_PTR data) {
+LRESULT CALLBACK watchDestruction(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data) {
   const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
   if (message != WM_NCDESTROY) return result;
   auto* seen = reinterpret_cast<NamesAtDestruction*>(data);
@@ -81,8 +80,12 @@ TEST_F(BindingTest, EveryWindowedControlHasItsOwnNamedChildWindow) {
       {&picPanel, Win32Binding::kPanelClass, WS_CLIPCHILDREN, WS_CLIPCHILDREN, {20, 140, 320, 280}, true},
       {&chkOption, L"Button", BS_TYPEMASK | WS_TABSTOP, BS_CHECKBOX | WS_TABSTOP, {10, 10, 130, 30}, true},
       // (The list drops WS_VSCROLL from its style while it has no scroll bar to show.)
-      {&lstStatus, L"ListBox", LBS_HASSTRINGS | LBS_NOTIFY | LBS_SORT | WS_BORDER,
-       LBS_HASSTRINGS | LBS_NOTIFY | LBS_SORT | WS_BORDER, {140, 10, 290, 110}, true},
+      {&lstStatus,
+       L"ListBox",
+       LBS_HASSTRINGS | LBS_NOTIFY | LBS_SORT | WS_BORDER,
+       LBS_HASSTRINGS | LBS_NOTIFY | LBS_SORT | WS_BORDER,
+       {140, 10, 290, 110},
+       true},
       {&lstHidden, L"ListBox", LBS_HASSTRINGS | LBS_SORT, LBS_HASSTRINGS, {140, 110, 290, 130}, false},
   };
   for (const auto& c : cases) {
@@ -115,7 +118,8 @@ TEST_F(BindingTest, WindowlessControlsHaveNoWindow) {
 // The children() order (front first) is the windows' z-order in each container,
 // and the front window is the one the mouse finds where two overlap.
 TEST_F(BindingTest, StackingOrderFollowsTheModel) {
-  for (const tk::Control* container : {static_cast<const tk::Control*>(&window), static_cast<const tk::Control*>(&picPanel)}) {
+  for (const tk::Control* container :
+       {static_cast<const tk::Control*>(&window), static_cast<const tk::Control*>(&picPanel)}) {
     SCOPED_TRACE(container->name());
     std::vector<HWND> expected;
     for (const tk::Control* child : container->children())

@@ -17,7 +17,9 @@ TEST(ConsoleOutput, EncodesWithoutLookAlikes) {
     const char* bytes;
   } cases[] = {
       {L"-->C:\\caf\u00e9", 1252, "-->C:\\caf\xe9"},
-      {L"\u0142\u00f3d\u017a", 1252, "?\xf3" "d?"},  // no "l" for the barred l, no "z" for z with a dot
+      {L"\u0142\u00f3d\u017a", 1252,
+       "?\xf3"
+       "d?"},  // no "l" for the barred l, no "z" for z with a dot
       {L"caf\u00e9 \u0142", CP_UTF8, "caf\xc3\xa9 \xc5\x82"},
       {L"caf\u00e9", 850, "caf\x82"},
       {L"", 1252, ""},

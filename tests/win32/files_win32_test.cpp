@@ -117,8 +117,7 @@ TEST_F(FilesWin32Test, OperationsSucceedAndFailAsInTheStandin) {
     for (const char* name : {"file.txt", "read-only.txt", "held.txt", "full\\inner.txt"}) scratch.makeFile(name);
     ASSERT_TRUE(SetFileAttributesA((scratch / "read-only.txt").c_str(), FILE_ATTRIBUTE_READONLY));
     scratch.hold("held.txt");
-    operation_cases::checkOperation(
-        files, scratch.path(), c, [] { SetLastError(kPoisonError); });
+    operation_cases::checkOperation(files, scratch.path(), c, [] { SetLastError(kPoisonError); });
     SetFileAttributesA((scratch / "read-only.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
   }
 }

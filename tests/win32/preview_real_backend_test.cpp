@@ -84,8 +84,8 @@ TEST(PreviewOnTheRealBackend, NoChangeOfASeededProfileGetsPastThePreview) {
 
   std::string changes;
   for (const std::string& call : alarmed.alarm.changes()) changes += "\n  " + call;
-  EXPECT_TRUE(alarmed.alarm.changes().empty()) << alarmed.alarm.changes().size() << " changes reached the system:"
-                                               << changes;
+  EXPECT_TRUE(alarmed.alarm.changes().empty())
+      << alarmed.alarm.changes().size() << " changes reached the system:" << changes;
   // The run went through every option: each seeded trace has its line.
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), L"->Completed<-");

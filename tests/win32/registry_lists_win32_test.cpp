@@ -32,8 +32,8 @@ class RealHive : public TestHive {
 
   void set(const std::string& key, const std::string& name, DWORD type, const std::string& data) override {
     HKEY handle = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, plainKey(key).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &handle, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, plainKey(key).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
+                              nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(RegSetValueExA(handle, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
                              static_cast<::DWORD>(data.size())),
@@ -89,7 +89,6 @@ TEST(RegistryListsWin32, EachListWritesItsLinesInOrderAndLeavesEverythingElse) {
   }
 }
 
-
 // Keys holding what the lists delete, each led to by a list's own key made a
 // registry link; removed again, links first, when the test ends.
 class LinkedLists {
@@ -123,9 +122,9 @@ class LinkedLists {
  private:
   void canary(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path(name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_CURRENT_USER, path(name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     for (const auto& [value, text] : values)
       RegSetValueExA(key, value.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                      static_cast<::DWORD>(text.size() + 1));

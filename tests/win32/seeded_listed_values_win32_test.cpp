@@ -68,9 +68,9 @@ class SeededProfile {
 };
 
 const EnumeratedList* const kLists[] = {
-    &enumerated_lists::TypedUrlTimes,   &enumerated_lists::RecentDocsNumbered, &enumerated_lists::OpenSaveDialogs,
-    &enumerated_lists::LastVisitedDialogs, &enumerated_lists::TypedPaths,      &enumerated_lists::WordWheelQuery,
-    &enumerated_lists::SearchAssistant, &enumerated_lists::MediaPlayerFiles,   &enumerated_lists::WordPadFiles,
+    &enumerated_lists::TypedUrlTimes,      &enumerated_lists::RecentDocsNumbered, &enumerated_lists::OpenSaveDialogs,
+    &enumerated_lists::LastVisitedDialogs, &enumerated_lists::TypedPaths,         &enumerated_lists::WordWheelQuery,
+    &enumerated_lists::SearchAssistant,    &enumerated_lists::MediaPlayerFiles,   &enumerated_lists::WordPadFiles,
     &enumerated_lists::RarDialogs,
 };
 

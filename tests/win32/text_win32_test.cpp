@@ -22,8 +22,9 @@ using text_cases::signOf;
 
 std::vector<std::wstring> shownBySortedListModel(Text& text, const std::vector<std::wstring>& lines,
                                                  bool bySortKey = false) {
-  tk::Window window{"Form1", {0, 0, 9630, 6930},
-                    [&text](const std::wstring& a, const std::wstring& b) { return text.CompareIgnoreCase(a, b); }};
+  tk::Window window{"Form1", {0, 0, 9630, 6930}, [&text](const std::wstring& a, const std::wstring& b) {
+                      return text.CompareIgnoreCase(a, b);
+                    }};
   if (bySortKey) window.setSortKey([&text](const std::wstring& line) { return text.SortKey(line); });
   auto& list = window.add<tk::ListBox>(window, "List1", tk::Twips{}, true);
   for (const std::wstring& line : lines) {

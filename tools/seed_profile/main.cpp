@@ -20,9 +20,10 @@ namespace {
 const std::map<std::wstring, int> kSizes = {{L"small", 60}, {L"10k", 10000}, {L"100k", 100000}};
 
 int usage() {
-  std::fputs("usage: seed_profile --size small|10k|100k --manifest FILE\n"
-             "       seed_profile --unseed FILE\n",
-             stderr);
+  std::fputs(
+      "usage: seed_profile --size small|10k|100k --manifest FILE\n"
+      "       seed_profile --unseed FILE\n",
+      stderr);
   return 2;
 }
 
@@ -95,10 +96,14 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring size, manifest, unseed;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::wstring flag = argv[i];
-    if (flag == L"--size") size = argv[i + 1];
-    else if (flag == L"--manifest") manifest = argv[i + 1];
-    else if (flag == L"--unseed") unseed = argv[i + 1];
-    else return usage();
+    if (flag == L"--size")
+      size = argv[i + 1];
+    else if (flag == L"--manifest")
+      manifest = argv[i + 1];
+    else if (flag == L"--unseed")
+      unseed = argv[i + 1];
+    else
+      return usage();
   }
   if (!unseed.empty()) return unseedProfile(unseed);
   const auto found = kSizes.find(size.empty() ? L"small" : size);

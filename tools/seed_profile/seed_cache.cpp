@@ -14,8 +14,7 @@ namespace {
 
 void commit(Seeder& seeder, const std::wstring& box, const std::wstring& url, DWORD type) {
   FILETIME never{};
-  if (seeder.check(CommitUrlCacheEntryW(url.c_str(), nullptr, never, never, type, nullptr, 0, nullptr, nullptr),
-                   url))
+  if (seeder.check(CommitUrlCacheEntryW(url.c_str(), nullptr, never, never, type, nullptr, 0, nullptr, nullptr), url))
     seeder.trace(box, L"url", url, L"-->" + url);
 }
 

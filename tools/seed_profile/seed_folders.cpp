@@ -123,9 +123,9 @@ void seedCanaries(Seeder& seeder, Tree& tree, const std::wstring& temp) {
   const std::wstring outside = profile + L"\\seeded canaries";
   for (const std::wstring& folder : {outside, outside + L"\\folder", outside + L"\\empty"})
     if (tree.folder(folder)) seeder.canary(L"folder", folder);
-  for (const std::wstring& file : {outside + L"\\file.txt", outside + L"\\folder\\inside.txt",
-                                   shellFolder(CSIDL_PERSONAL) + L"\\keep me.doc",
-                                   shellFolder(CSIDL_APPDATA) + L"\\keep me.ini", temp + L"\\..\\beside temp.txt"})
+  for (const std::wstring& file :
+       {outside + L"\\file.txt", outside + L"\\folder\\inside.txt", shellFolder(CSIDL_PERSONAL) + L"\\keep me.doc",
+        shellFolder(CSIDL_APPDATA) + L"\\keep me.ini", temp + L"\\..\\beside temp.txt"})
     if (tree.file(file)) seeder.canary(L"file", file);
 
   // The links are made from the Unix side: Wine makes none itself. They point
@@ -135,13 +135,13 @@ void seedCanaries(Seeder& seeder, Tree& tree, const std::wstring& temp) {
     return;
   }
   std::string up;
-  for (wchar_t c : temp.substr(profile.size())) if (c == L'\\') up += "../";
+  for (wchar_t c : temp.substr(profile.size()))
+    if (c == L'\\') up += "../";
   const std::string script = "rm -rf 'link to file.txt' 'link to folder' 'link to empty' && ln -s '" + up +
                              "seeded canaries/file.txt' 'link to file.txt' && ln -s '" + up +
                              "seeded canaries/folder' 'link to folder' && ln -s '" + up +
                              "seeded canaries/empty' 'link to empty'";
-  if (!seeder.check(tv::runUnixShellAndWait(toUtf8(temp), script, "seed-links.made", 60), L"links in " + temp))
-    return;
+  if (!seeder.check(tv::runUnixShellAndWait(toUtf8(temp), script, "seed-links.made", 60), L"links in " + temp)) return;
   for (const wchar_t* link : {L"link to file.txt", L"link to folder", L"link to empty"})
     seeder.kept(L"chTemp", L"link", temp + L"\\" + link);
 }

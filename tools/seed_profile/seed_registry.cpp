@@ -39,8 +39,8 @@ const NumberedKey kNumbered[] = {
 struct LetteredKey {
   const wchar_t* box;
   const wchar_t* key;
-  wchar_t last;       // the last letter the program erases
-  bool reported;      // each text gets a status line
+  wchar_t last;   // the last letter the program erases
+  bool reported;  // each text gets a status line
   const wchar_t* sample;
 };
 
@@ -68,8 +68,8 @@ class Hive {
  private:
   bool set(const std::wstring& key, const std::wstring& name, DWORD type, const void* data, DWORD bytes) {
     HKEY handle = nullptr;
-    LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle,
-                                     nullptr);
+    LSTATUS status =
+        RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr);
     if (status == ERROR_SUCCESS) {
       status = RegSetValueExW(handle, name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes);
       RegCloseKey(handle);

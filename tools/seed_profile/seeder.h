@@ -9,8 +9,8 @@
 namespace seed {
 
 struct Seeder {
-  int files = 0;            // how many trace files the folders get in all
-  bool fullLists = false;   // every index of every recent-file list, not a few
+  int files = 0;           // how many trace files the folders get in all
+  bool fullLists = false;  // every index of every recent-file list, not a few
   std::vector<ManifestEntry> manifest;
   std::vector<std::wstring> failures;  // what could not be made
 
@@ -22,7 +22,9 @@ struct Seeder {
     note(L"trace", box, kind, where, line);
   }
   void canary(const wchar_t* kind, const std::wstring& where) { note(L"canary", L"-", kind, where); }
-  void kept(const std::wstring& box, const wchar_t* kind, const std::wstring& where) { note(L"kept", box, kind, where); }
+  void kept(const std::wstring& box, const wchar_t* kind, const std::wstring& where) {
+    note(L"kept", box, kind, where);
+  }
   bool check(bool ok, const std::wstring& what) {
     if (!ok) failures.push_back(what);
     return ok;

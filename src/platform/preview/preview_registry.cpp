@@ -46,8 +46,10 @@ LONG Answer(const std::optional<std::pair<DWORD, std::vector<std::uint8_t>>>& va
     } else {
       std::copy(bytes.begin(), bytes.end(), data);
       // A string stored without its terminator gets one where there is room.
-      const bool ended = size >= unit && std::all_of(data + size - unit, data + size, [](std::uint8_t b) { return b == 0; });
-      if (IsText(valueType) && size >= unit && room - size >= unit && !ended) std::fill(data + size, data + size + unit, 0);
+      const bool ended =
+          size >= unit && std::all_of(data + size - unit, data + size, [](std::uint8_t b) { return b == 0; });
+      if (IsText(valueType) && size >= unit && room - size >= unit && !ended)
+        std::fill(data + size, data + size + unit, 0);
     }
   }
   if (type != nullptr) *type = valueType;

@@ -42,8 +42,7 @@ class PreviewRegistry : public Registry {
  public:
   explicit PreviewRegistry(Registry& real) : real_(real) {}
 
-  LONG RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired,
-                     RegKey* result) override;
+  LONG RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired, RegKey* result) override;
   LONG RegOpenKeyA(RegKey root, const std::string& subKey, RegKey* result) override;
   LONG RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type, std::uint8_t* data,
                         DWORD* cbData) override;
@@ -69,9 +68,9 @@ class PreviewRegistry : public Registry {
   using Listed = std::vector<std::pair<std::string, DWORD>>;  // names and types
   // A key's values as its enumeration answers.
   struct Listing {
-    Listed real;                 // the real key's, read once
-    Listed answers;              // with the changes recorded
-    std::uint64_t madeAt = 0;    // changes_ when `answers` was made
+    Listed real;               // the real key's, read once
+    Listed answers;            // with the changes recorded
+    std::uint64_t madeAt = 0;  // changes_ when `answers` was made
     bool made = false;
   };
 

@@ -14,9 +14,7 @@ class PreviewText : public Text {
 
   std::string ToAnsi(const std::wstring& text) override { return real_.ToAnsi(text); }
   std::wstring FromAnsi(const std::string& bytes) override { return real_.FromAnsi(bytes); }
-  int CompareIgnoreCase(const std::wstring& a, const std::wstring& b) override {
-    return real_.CompareIgnoreCase(a, b);
-  }
+  int CompareIgnoreCase(const std::wstring& a, const std::wstring& b) override { return real_.CompareIgnoreCase(a, b); }
   bool HasSortKeys() const override { return real_.HasSortKeys(); }
   std::string SortKey(const std::wstring& text) override { return real_.SortKey(text); }
 

@@ -89,8 +89,7 @@ std::vector<PreviewUrlCache::Entry> PreviewUrlCache::realEntries(const char* sea
 
 bool PreviewUrlCache::serve(Enumeration& enumeration, void* entryInfo, DWORD* cbEntryInfo) {
   if (cbEntryInfo == nullptr) return fail(ERROR_INVALID_PARAMETER_);
-  while (enumeration.next < enumeration.entries.size() &&
-         deletedUrls_.count(enumeration.entries[enumeration.next].url))
+  while (enumeration.next < enumeration.entries.size() && deletedUrls_.count(enumeration.entries[enumeration.next].url))
     ++enumeration.next;
   if (enumeration.next == enumeration.entries.size()) return fail(ERROR_NO_MORE_ITEMS_);
   const Entry& entry = enumeration.entries[enumeration.next];
@@ -110,8 +109,7 @@ bool PreviewUrlCache::serve(Enumeration& enumeration, void* entryInfo, DWORD* cb
   return true;
 }
 
-UrlCacheFind PreviewUrlCache::FindFirstUrlCacheEntryA(const char* searchPattern, void* entryInfo,
-                                                      DWORD* cbEntryInfo) {
+UrlCacheFind PreviewUrlCache::FindFirstUrlCacheEntryA(const char* searchPattern, void* entryInfo, DWORD* cbEntryInfo) {
   Enumeration enumeration{realEntries(searchPattern)};
   if (!serve(enumeration, entryInfo, cbEntryInfo)) return {};
   const UrlCacheFind find{nextFind_ += 4};

@@ -114,7 +114,8 @@ FileHandle StandinFiles::CreateFileA(const std::string& path, DWORD access, DWOR
     return fail(std::move(call), static_cast<DWORD>(ERROR_FILE_NOT_FOUND_)), FileHandle{};
   if (entry.folder && !(flags & FILE_FLAG_BACKUP_SEMANTICS_))
     return fail(std::move(call), static_cast<DWORD>(ERROR_ACCESS_DENIED_)), FileHandle{};
-  if ((access & DELETE_) && isHeld(resolved->host)) return fail(std::move(call), ERROR_SHARING_VIOLATION_), FileHandle{};
+  if ((access & DELETE_) && isHeld(resolved->host))
+    return fail(std::move(call), ERROR_SHARING_VIOLATION_), FileHandle{};
 
   // Windows opens a link itself when asked; Wine follows every link.
   const bool followed = entry.link && (wineFileLinks_ || !(flags & FILE_FLAG_OPEN_REPARSE_POINT_));

@@ -50,7 +50,7 @@ class StandinKernel : public Kernel {
     Op op;
     std::uintptr_t address = 0;  // given, or returned by VirtualAlloc
     std::size_t size = 0;
-    DWORD flags = 0;  // allocation or free type
+    DWORD flags = 0;    // allocation or free type
     DWORD protect = 0;  // VirtualAlloc's page protection
     bool succeeded = false;
   };
@@ -92,7 +92,7 @@ class StandinKernel : public Kernel {
 
  private:
   struct Region {
-    std::size_t size = 0;  // whole pages
+    std::size_t size = 0;                 // whole pages
     std::vector<bool> committed, locked;  // per page
   };
   // The region holding [address, address + size), and the pages the range covers.

@@ -24,9 +24,8 @@ constexpr RegKey kUsers{0x80000003u};
 constexpr int kMostLinkHops = 16;
 
 // Rights that change a key or its values; a key refusing full access grants none.
-constexpr DWORD kWriteRights = 0x0002 /*KEY_SET_VALUE*/ | 0x0004 /*KEY_CREATE_SUB_KEY*/ |
-                               0x0020 /*KEY_CREATE_LINK*/ | 0x00010000 /*DELETE*/ | 0x00040000 /*WRITE_DAC*/ |
-                               0x00080000 /*WRITE_OWNER*/;
+constexpr DWORD kWriteRights = 0x0002 /*KEY_SET_VALUE*/ | 0x0004 /*KEY_CREATE_SUB_KEY*/ | 0x0020 /*KEY_CREATE_LINK*/ |
+                               0x00010000 /*DELETE*/ | 0x00040000 /*WRITE_DAC*/ | 0x00080000 /*WRITE_OWNER*/;
 constexpr DWORD kMaximumAllowed = 0x02000000;
 constexpr DWORD kGenericRead = 0x80000000;
 constexpr DWORD kGenericWrite = 0x40000000;
@@ -70,8 +69,7 @@ bool SplitPath(const std::string& path, std::vector<std::string>* parts) {
   return true;
 }
 
-StandinRegistry::Call MakeCall(StandinRegistry::Op op, RegKey key, const std::string& name = {},
-                               DWORD access = 0) {
+StandinRegistry::Call MakeCall(StandinRegistry::Op op, RegKey key, const std::string& name = {}, DWORD access = 0) {
   StandinRegistry::Call call{};
   call.op = op;
   call.key = key;
@@ -82,9 +80,7 @@ StandinRegistry::Call MakeCall(StandinRegistry::Op op, RegKey key, const std::st
 
 }  // namespace
 
-bool RegNameLess::operator()(const std::string& a, const std::string& b) const {
-  return lessIgnoringAsciiCase(a, b);
-}
+bool RegNameLess::operator()(const std::string& a, const std::string& b) const { return lessIgnoringAsciiCase(a, b); }
 
 StandinRegistry::StandinRegistry() : nextHandle_(0x100) {
   // HKEY_CLASSES_ROOT stands alone here; Windows merges it from the machine
@@ -156,8 +152,8 @@ LONG StandinRegistry::record(Call call, LONG result) {
   return result;
 }
 
-LONG StandinRegistry::walk(std::shared_ptr<Node> node, const std::vector<std::string>& parts, bool openLink,
-                           int hops, std::shared_ptr<Node>* found) const {
+LONG StandinRegistry::walk(std::shared_ptr<Node> node, const std::vector<std::string>& parts, bool openLink, int hops,
+                           std::shared_ptr<Node>* found) const {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     auto it = node->subkeys.find(parts[i]);
     if (it == node->subkeys.end()) return ERROR_FILE_NOT_FOUND_;
@@ -195,12 +191,11 @@ LONG StandinRegistry::followLink(const Node& link, int hops, std::shared_ptr<Nod
     if (currentUser) below = 3;
   }
   if (!root) return ERROR_FILE_NOT_FOUND_;
-  return walk(root, std::vector<std::string>(parts.begin() + static_cast<std::ptrdiff_t>(below), parts.end()),
-              false, hops, target);
+  return walk(root, std::vector<std::string>(parts.begin() + static_cast<std::ptrdiff_t>(below), parts.end()), false,
+              hops, target);
 }
 
-LONG StandinRegistry::openKey(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired,
-                              RegKey* result) {
+LONG StandinRegistry::openKey(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired, RegKey* result) {
   OpenHandle parent;
   if (!root) return ERROR_INVALID_HANDLE_;  // before *result is touched, as in Windows
   if (result == nullptr) return kErrorInvalidParameter;
@@ -258,8 +253,8 @@ LONG StandinRegistry::RegOpenKeyA(RegKey root, const std::string& subKey, RegKey
   return record(std::move(call), openKey(root, subKey, 0, kMaximumAllowed, result));
 }
 
-LONG StandinRegistry::RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type,
-                                       std::uint8_t* data, DWORD* cbData) {
+LONG StandinRegistry::RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type, std::uint8_t* data,
+                                       DWORD* cbData) {
   return queryValue(MakeCall(Op::QueryValue, key, valueName), valueName, type, data, cbData);
 }
 
@@ -336,8 +331,8 @@ LONG StandinRegistry::RegEnumValueA(RegKey key, DWORD index, std::string* name, 
   return record(std::move(call), ERROR_SUCCESS_);
 }
 
-LONG StandinRegistry::RegSetValueExA(RegKey key, const std::string& valueName, DWORD type,
-                                     const std::uint8_t* data, DWORD cbData) {
+LONG StandinRegistry::RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
+                                     DWORD cbData) {
   Call call = MakeCall(Op::SetValue, key, valueName);
   call.type = type;
   call.size = cbData;
@@ -383,9 +378,7 @@ LONG StandinRegistry::RegCloseKey(RegKey key) {
 
 void StandinRegistry::createKey(RegKey root, const std::string& path) { findOrCreate(root, path); }
 
-bool StandinRegistry::keyExists(RegKey root, const std::string& path) const {
-  return find(root, path) != nullptr;
-}
+bool StandinRegistry::keyExists(RegKey root, const std::string& path) const { return find(root, path) != nullptr; }
 
 void StandinRegistry::deleteKey(RegKey root, const std::string& path) {
   std::vector<std::string> parts;
@@ -465,8 +458,8 @@ std::vector<std::uint8_t> StandinRegistry::wideData(const Value& value) {
   return Utf16FromWide(StandinText().FromAnsi(std::string(value.data.begin(), value.data.end())));
 }
 
-void StandinRegistry::setString(RegKey root, const std::string& path, const std::string& name,
-                                const std::string& text, DWORD type) {
+void StandinRegistry::setString(RegKey root, const std::string& path, const std::string& name, const std::string& text,
+                                DWORD type) {
   std::vector<std::uint8_t> data(text.begin(), text.end());
   data.push_back(0);
   setValue(root, path, name, type, std::move(data));
@@ -529,8 +522,7 @@ void StandinRegistry::failNext(Op op, LONG code, int count) {
 int StandinRegistry::openKeyCount() const { return static_cast<int>(handles_.size()); }
 
 int StandinRegistry::callCount(Op op) const {
-  return static_cast<int>(
-      std::count_if(calls_.begin(), calls_.end(), [op](const Call& c) { return c.op == op; }));
+  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [op](const Call& c) { return c.op == op; }));
 }
 
 }  // namespace tv

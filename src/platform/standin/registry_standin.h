@@ -54,8 +54,7 @@ class StandinRegistry : public Registry {
   StandinRegistry(const StandinRegistry&) = delete;
   StandinRegistry& operator=(const StandinRegistry&) = delete;
 
-  LONG RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired,
-                     RegKey* result) override;
+  LONG RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired, RegKey* result) override;
   LONG RegOpenKeyA(RegKey root, const std::string& subKey, RegKey* result) override;
   LONG RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type, std::uint8_t* data,
                         DWORD* cbData) override;

@@ -256,9 +256,7 @@ std::string FormatData(const StandinRegistry::Value& written) {
 
 }  // namespace
 
-std::ostream& operator<<(std::ostream& out, const StandinRegistry::Value& value) {
-  return out << FormatData(value);
-}
+std::ostream& operator<<(std::ostream& out, const StandinRegistry::Value& value) { return out << FormatData(value); }
 
 void StandinRegistry::load(std::istream& in) {
   ++generation_;  // values change: an enumeration under way starts afresh

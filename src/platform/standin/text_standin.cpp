@@ -58,15 +58,12 @@ class PrimaryReader {
       switch (scriptOf(weights)) {
         case sw::kUnsortable:
         case sw::kNonspaceMark:
-        case sw::kSpecial:
-          continue;
+        case sw::kSpecial: continue;
         case sw::kExpansion:
           key = primaryKeyOf(expansionOf(weights)[0]);
           pending_ = primaryKeyOf(expansionOf(weights)[1]);
           return true;
-        default:
-          key = primaryKeyOf(weights);
-          return true;
+        default: key = primaryKeyOf(weights); return true;
       }
     }
     return false;
@@ -110,8 +107,7 @@ class LevelReader {
       const std::uint32_t weights = weightsOf(*at_++);
       switch (scriptOf(weights)) {
         case sw::kUnsortable:
-        case sw::kSpecial:
-          continue;
+        case sw::kSpecial: continue;
         case sw::kNonspaceMark:
           if (level_ == kCase) continue;
           weight = takeMarks(diacriticOf(weights));
@@ -122,12 +118,8 @@ class LevelReader {
           pending_ = levelOf(expansionOf(weights)[1]);
           hasPending_ = true;
           return true;
-        case sw::kOutside:
-          weight = takeMarks(2);
-          return true;
-        default:
-          weight = takeMarks(levelOf(weights));
-          return true;
+        case sw::kOutside: weight = takeMarks(2); return true;
+        default: weight = takeMarks(levelOf(weights)); return true;
       }
     }
     return false;
@@ -195,19 +187,14 @@ class SpecialReader {
       const std::uint32_t weights = weightsOf(*at_++);
       switch (scriptOf(weights)) {
         case sw::kUnsortable:
-        case sw::kNonspaceMark:
-          continue;
-        case sw::kExpansion:
-          primaryCount_ += 2;
-          continue;
+        case sw::kNonspaceMark: continue;
+        case sw::kExpansion: primaryCount_ += 2; continue;
         case sw::kSpecial: {
           const auto position = static_cast<std::uint16_t>(0xFFFF - primaryCount_);
           value = std::uint32_t{position} << 16 | (weights & 0xFFFF00) >> 8;
           return true;
         }
-        default:
-          ++primaryCount_;
-          continue;
+        default: ++primaryCount_; continue;
       }
     }
     return false;
@@ -251,8 +238,7 @@ int StandinText::CompareIgnoreCase(const std::wstring& a, const std::wstring& b)
 
   // Texts equal at the first level (rare: case or accents, hyphens) are read
   // again from the start, where marks and positions depend on what went before.
-  if (const int result = compareLevel(LevelReader::kDiacritic, aBegin, aEnd, bBegin, bEnd); result != 0)
-    return result;
+  if (const int result = compareLevel(LevelReader::kDiacritic, aBegin, aEnd, bBegin, bEnd); result != 0) return result;
   if (const int result = compareLevel(LevelReader::kCase, aBegin, aEnd, bBegin, bEnd); result != 0) return result;
   return compareReadings(SpecialReader(aBegin, aEnd), SpecialReader(bBegin, bEnd));
 }

@@ -12,8 +12,8 @@ namespace {
 constexpr DWORD alignedLength(const std::string& text) { return (static_cast<DWORD>(text.size()) + 1 + 3) / 4 * 4; }
 
 // The 64-bit INTERNET_CACHE_ENTRY_INFOA, field by field.
-constexpr std::size_t kStructSize = 0, kUrl = 8, kLocalFile = 16, kType = 24, kHeaderInfo = 80,
-                      kHeaderInfoSize = 88, kFileExtension = 96;
+constexpr std::size_t kStructSize = 0, kUrl = 8, kLocalFile = 16, kType = 24, kHeaderInfo = 80, kHeaderInfoSize = 88,
+                      kFileExtension = 96;
 
 template <class T>
 void put(std::uint8_t* buffer, std::size_t offset, T value) {

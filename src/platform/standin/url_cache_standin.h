@@ -46,10 +46,10 @@ class StandinUrlCache : public UrlCache {
   // One call as it arrived and how it ended.
   struct Call {
     Op op;
-    UrlCacheFind find;      // given, or returned by FindFirst
-    std::string url;        // deleted, or the entry the find answered about
+    UrlCacheFind find;  // given, or returned by FindFirst
+    std::string url;    // deleted, or the entry the find answered about
     bool withBuffer = false;
-    DWORD sizeIn = 0;       // *cbEntryInfo on entry
+    DWORD sizeIn = 0;  // *cbEntryInfo on entry
     bool succeeded = false;
     DWORD error = 0;
   };
@@ -91,7 +91,7 @@ class StandinUrlCache : public UrlCache {
   bool injectedFault(Call& call);
   BOOL fail(Call call, DWORD error);
 
-  std::map<std::uint64_t, Entry> entries_;  // by order of arrival
+  std::map<std::uint64_t, Entry> entries_;               // by order of arrival
   std::unordered_map<std::string, std::uint64_t> keys_;  // each entry's key, by URL
   std::uint64_t nextKey_ = 1;
   std::map<std::uintptr_t, std::uint64_t> finds_;  // open enumerations: handle -> next position

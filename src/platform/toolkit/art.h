@@ -6,14 +6,14 @@ namespace tv::tk {
 
 enum class Art {
   None,
-  BannerRed,      // idle strip
-  BannerAmber,    // run in progress
-  BannerGreen,    // run finished
-  DecorStrip,     // thin strip under the banners
-  BandBlue,       // bands in the window's blue
-  ShieldRed,      // idle: white cross
-  ShieldAmber,    // busy: exclamation mark
-  ShieldGreen,    // done: white tick
+  BannerRed,    // idle strip
+  BannerAmber,  // run in progress
+  BannerGreen,  // run finished
+  DecorStrip,   // thin strip under the banners
+  BandBlue,     // bands in the window's blue
+  ShieldRed,    // idle: white cross
+  ShieldAmber,  // busy: exclamation mark
+  ShieldGreen,  // done: white tick
   BinFull,
   BinEmpty,
   Logo,
@@ -26,10 +26,10 @@ enum class Art {
   TabIconCleanLit,
   TabIconAbout,
   TabIconAboutLit,
-  IconUpdate,     // small icons beside the links
+  IconUpdate,  // small icons beside the links
   IconHelp,
   IconSite,
-  IconBullet,     // small picture beside a heading
+  IconBullet,  // small picture beside a heading
 };
 
 }  // namespace tv::tk

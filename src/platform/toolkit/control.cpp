@@ -11,9 +11,7 @@ bool isWindowless(Kind kind) {
 Control::Control(Kind kind, std::string name, Control* parent, Twips place, int index)
     : kind_(kind), name_(std::move(name)), index_(index), parent_(parent), place_(place) {}
 
-std::string Control::fullName() const {
-  return index_ < 0 ? name_ : name_ + "(" + std::to_string(index_) + ")";
-}
+std::string Control::fullName() const { return index_ < 0 ? name_ : name_ + "(" + std::to_string(index_) + ")"; }
 
 void Control::notify(Prop prop) {
   if (window_ != nullptr && window_->binding() != nullptr) window_->binding()->changed(*this, prop);

@@ -33,7 +33,20 @@ enum class Kind {
 bool isWindowless(Kind kind);
 
 // What changed on a control, for the binding.
-enum class Prop { Visible, Enabled, Caption, ForeColor, BackColor, Font, Value, Art, Place, ToolTip, MousePointer, Items };
+enum class Prop {
+  Visible,
+  Enabled,
+  Caption,
+  ForeColor,
+  BackColor,
+  Font,
+  Value,
+  Art,
+  Place,
+  ToolTip,
+  MousePointer,
+  Items
+};
 
 struct MouseEvent {
   int button = 0;  // 1 left, 2 right, 4 middle
@@ -119,7 +132,8 @@ class Control {
 
 class PictureBox : public Control {
  public:
-  PictureBox(std::string name, Control* parent, Twips place) : Control(Kind::PictureBox, std::move(name), parent, place) {}
+  PictureBox(std::string name, Control* parent, Twips place)
+      : Control(Kind::PictureBox, std::move(name), parent, place) {}
 };
 
 class Frame : public Control {

@@ -34,7 +34,7 @@ void LineStore::insert(std::size_t index, std::wstring text, std::string key) {
     // Split in halves so either side has room for the next insertions.
     const std::size_t half = chunk.size() / 2;
     std::vector<Line> back(std::make_move_iterator(chunk.begin() + static_cast<std::ptrdiff_t>(half)),
-                                   std::make_move_iterator(chunk.end()));
+                           std::make_move_iterator(chunk.end()));
     chunk.resize(half);
     const std::size_t backStart = starts_[c] + half;
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(c + 1), std::move(back));

@@ -14,8 +14,7 @@ int ListBox::sortedPosition(const std::wstring& text, const std::string& key) co
   int max = listCount() - 1;
   while (min <= max) {
     const int index = min + (max - min) / 2;
-    const int result = byKey ? lines_.keyAt(static_cast<std::size_t>(index)).compare(key)
-                             : compare(item(index), text);
+    const int result = byKey ? lines_.keyAt(static_cast<std::size_t>(index)).compare(key) : compare(item(index), text);
     if (result == 0) return index;
     if (result > 0)
       max = index - 1;

@@ -99,8 +99,8 @@ bool KeptOnPurpose::entry(const std::string& folder, const DirEntry& entry) {
       withoutTrailingDots(final.substr(inFolder.size())) != withoutTrailingDots(text_.FromAnsi(entry.name)))
     return true;
   FileInformation information;
-  return !isFolder && files_.GetFileInformationByHandle(handle.get(), &information) &&
-         information.numberOfLinks > 1 && (information.attributes & FILE_ATTRIBUTE_READONLY_);
+  return !isFolder && files_.GetFileInformationByHandle(handle.get(), &information) && information.numberOfLinks > 1 &&
+         (information.attributes & FILE_ATTRIBUTE_READONLY_);
 }
 
 }  // namespace tv

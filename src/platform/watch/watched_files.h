@@ -59,7 +59,7 @@ class WatchedFiles : public Files {
 
  private:
   struct Folder {
-    std::size_t slot;                   // its place among the items not erased
+    std::size_t slot;                  // its place among the items not erased
     std::map<std::string, DWORD> met;  // every name its listings showed, with its attributes
   };
 

@@ -17,8 +17,8 @@ struct WatchedPlatform {
       : registry(inner.registry, notErased),
         files(inner.files, inner.text, notErased),
         urlCache(inner.urlCache, notErased),
-        platform{registry, inner.text, inner.shell, inner.user32, inner.app, files, inner.urlHistory, inner.kernel,
-                 urlCache} {}
+        platform{registry, inner.text,       inner.shell,  inner.user32, inner.app,
+                 files,    inner.urlHistory, inner.kernel, urlCache} {}
   WatchedPlatform(const WatchedPlatform&) = delete;
   WatchedPlatform& operator=(const WatchedPlatform&) = delete;
 

@@ -28,7 +28,7 @@ LONG WatchedRegistry::RegOpenKeyA(RegKey root, const std::string& subKey, RegKey
 }
 
 LONG WatchedRegistry::RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type, std::uint8_t* data,
-                                        DWORD* cbData) {
+                                       DWORD* cbData) {
   const LONG queried = inner_.RegQueryValueExA(key, valueName, type, data, cbData);
   // Text as the status list would show it: read into the caller's buffer, its
   // first character not the end, and no link's own value.

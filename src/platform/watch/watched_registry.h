@@ -22,8 +22,7 @@ class WatchedRegistry : public Registry {
  public:
   WatchedRegistry(Registry& inner, NotErased& notErased) : inner_(inner), notErased_(notErased) {}
 
-  LONG RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired,
-                     RegKey* result) override;
+  LONG RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired, RegKey* result) override;
   LONG RegOpenKeyA(RegKey root, const std::string& subKey, RegKey* result) override;
   LONG RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type, std::uint8_t* data,
                         DWORD* cbData) override;

@@ -27,15 +27,13 @@ void gradient(HDC dc, const RECT& rect, tk::Color from, tk::Color to, ULONG mode
 
 GdiObject<HPEN> roundPen(tk::Color color, int width) {
   LOGBRUSH brush{BS_SOLID, color, 0};
-  return GdiObject<HPEN>(
-      ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, static_cast<DWORD>(width), &brush, 0, nullptr));
+  return GdiObject<HPEN>(ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
+                                      static_cast<DWORD>(width), &brush, 0, nullptr));
 }
 
 }  // namespace
 
-POINT ArtCanvas::at(FPoint p) const {
-  return {std::lround(p.first * width_), std::lround(p.second * height_)};
-}
+POINT ArtCanvas::at(FPoint p) const { return {std::lround(p.first * width_), std::lround(p.second * height_)}; }
 
 RECT ArtCanvas::box(double left, double top, double right, double bottom) const {
   const POINT a = at({left, top});
@@ -120,9 +118,9 @@ void ArtCanvas::stroke(std::initializer_list<FPoint> points, tk::Color color, do
 void ArtCanvas::text(const std::wstring& text, const RECT& box, double height, bool bold, tk::Color color,
                      const wchar_t* face) {
   const auto makeFont = [&](int pixels) {
-    return GdiObject<HFONT>(CreateFontW(-std::max(1, pixels), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                                        FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                        ANTIALIASED_QUALITY, VARIABLE_PITCH | FF_SWISS, face));
+    return GdiObject<HFONT>(CreateFontW(-std::max(1, pixels), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                        DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                                        VARIABLE_PITCH | FF_SWISS, face));
   };
   int pixels = static_cast<int>(std::lround(height * height_));
   GdiObject<HFONT> font = makeFont(pixels);

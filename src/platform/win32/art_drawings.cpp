@@ -7,8 +7,8 @@ namespace tv {
 namespace {
 
 using tk::Art;
-using tk::rgb;
 using tk::Color;
+using tk::rgb;
 
 constexpr Color kWhite = rgb(255, 255, 255);
 
@@ -32,12 +32,19 @@ void banner(ArtCanvas& c, const Tones& tones) {
 
 // The shield outline, shared by the three run pictures.
 void shield(ArtCanvas& c, const Tones& tones) {
-  c.gradientPolygon({{0.14, 0.12}, {0.50, 0.03}, {0.86, 0.12}, {0.86, 0.46}, {0.78, 0.68}, {0.50, 0.96},
-                     {0.22, 0.68}, {0.14, 0.46}},
-                    tones.light, tones.dark, tones.edge, 0.04);
+  c.gradientPolygon(
+      {{0.14, 0.12}, {0.50, 0.03}, {0.86, 0.12}, {0.86, 0.46}, {0.78, 0.68}, {0.50, 0.96}, {0.22, 0.68}, {0.14, 0.46}},
+      tones.light, tones.dark, tones.edge, 0.04);
   // A pale inner rim.
-  c.stroke({{0.21, 0.17}, {0.50, 0.10}, {0.79, 0.17}, {0.79, 0.45}, {0.72, 0.64}, {0.50, 0.87}, {0.28, 0.64},
-            {0.21, 0.45}, {0.21, 0.17}},
+  c.stroke({{0.21, 0.17},
+            {0.50, 0.10},
+            {0.79, 0.17},
+            {0.79, 0.45},
+            {0.72, 0.64},
+            {0.50, 0.87},
+            {0.28, 0.64},
+            {0.21, 0.45},
+            {0.21, 0.17}},
            tones.light, 0.025);
 }
 
@@ -101,7 +108,9 @@ void logo(ArtCanvas& c) {
   c.text(L"Tolvane", name, wide ? 0.55 : 0.24, true, rgb(36, 74, 150));
   const double swooshY = wide ? 0.85 : 0.93;
   const double swooshLeft = wide ? left + width + 0.05 : 0.12;
-  const auto along = [&](double t, double lift) { return FPoint{swooshLeft + t * (0.92 - swooshLeft), swooshY - lift}; };
+  const auto along = [&](double t, double lift) {
+    return FPoint{swooshLeft + t * (0.92 - swooshLeft), swooshY - lift};
+  };
   c.stroke({along(0.0, 0.0), along(0.25, 0.025), along(0.5, 0.035), along(0.75, 0.025), along(1.0, -0.01)},
            rgb(96, 133, 182), 0.035);
 }
@@ -121,8 +130,14 @@ void broom(ArtCanvas& c, Color stick, Color bristles, Color edge) {
 }
 
 void sparkle(ArtCanvas& c, double x, double y, double size, Color color) {
-  c.polygon({{x, y - size}, {x + size / 4, y - size / 4}, {x + size, y}, {x + size / 4, y + size / 4}, {x, y + size},
-             {x - size / 4, y + size / 4}, {x - size, y}, {x - size / 4, y - size / 4}},
+  c.polygon({{x, y - size},
+             {x + size / 4, y - size / 4},
+             {x + size, y},
+             {x + size / 4, y + size / 4},
+             {x, y + size},
+             {x - size / 4, y + size / 4},
+             {x - size, y},
+             {x - size / 4, y - size / 4}},
             color, color, 0.01);
 }
 
@@ -146,9 +161,7 @@ void tabIcon(ArtCanvas& c, Art art) {
       broom(c, lit ? rgb(214, 150, 80) : rgb(150, 135, 120), lit ? rgb(255, 222, 96) : rgb(160, 172, 192), edge);
       sparkle(c, 0.78, 0.74, 0.14, lit ? kWhite : rgb(180, 196, 224));
       break;
-    default:
-      infoDisc(c, lit ? kWhite : rgb(196, 212, 236), lit ? rgb(40, 90, 190) : rgb(72, 100, 150), edge);
-      break;
+    default: infoDisc(c, lit ? kWhite : rgb(196, 212, 236), lit ? rgb(40, 90, 190) : rgb(72, 100, 150), edge); break;
   }
 }
 
@@ -194,10 +207,8 @@ bool isOpaqueArt(tk::Art art) {
     case Art::BannerGreen:
     case Art::DecorStrip:
     case Art::BandBlue:
-    case Art::GradientPanel:
-      return true;
-    default:
-      return false;
+    case Art::GradientPanel: return true;
+    default: return false;
   }
 }
 
@@ -205,17 +216,10 @@ void drawArt(HDC dc, tk::Art art, int width, int height) {
   ArtCanvas c(dc, width, height);
   const RECT all{0, 0, width, height};
   switch (art) {
-    case Art::None:
-      break;
-    case Art::BannerRed:
-      banner(c, kRed);
-      break;
-    case Art::BannerAmber:
-      banner(c, kAmber);
-      break;
-    case Art::BannerGreen:
-      banner(c, kGreen);
-      break;
+    case Art::None: break;
+    case Art::BannerRed: banner(c, kRed); break;
+    case Art::BannerAmber: banner(c, kAmber); break;
+    case Art::BannerGreen: banner(c, kGreen); break;
     case Art::DecorStrip: {
       const RECT left{0, 0, width / 2, height};
       const RECT right{width / 2, 0, width, height};
@@ -223,33 +227,15 @@ void drawArt(HDC dc, tk::Art art, int width, int height) {
       c.horizontalGradient(right, rgb(96, 133, 182), rgb(196, 214, 240));
       break;
     }
-    case Art::BandBlue:
-      c.verticalGradient(all, rgb(96, 133, 182), rgb(72, 106, 154));
-      break;
-    case Art::GradientPanel:
-      c.verticalGradient(all, rgb(255, 255, 255), rgb(206, 222, 244));
-      break;
-    case Art::ShieldRed:
-      shieldCross(c);
-      break;
-    case Art::ShieldAmber:
-      shieldExclamation(c);
-      break;
-    case Art::ShieldGreen:
-      shieldTick(c);
-      break;
-    case Art::BinFull:
-      binFull(c);
-      break;
-    case Art::BinEmpty:
-      binEmpty(c);
-      break;
-    case Art::Logo:
-      logo(c);
-      break;
-    case Art::PanelCorner:
-      panelCorner(c);
-      break;
+    case Art::BandBlue: c.verticalGradient(all, rgb(96, 133, 182), rgb(72, 106, 154)); break;
+    case Art::GradientPanel: c.verticalGradient(all, rgb(255, 255, 255), rgb(206, 222, 244)); break;
+    case Art::ShieldRed: shieldCross(c); break;
+    case Art::ShieldAmber: shieldExclamation(c); break;
+    case Art::ShieldGreen: shieldTick(c); break;
+    case Art::BinFull: binFull(c); break;
+    case Art::BinEmpty: binEmpty(c); break;
+    case Art::Logo: logo(c); break;
+    case Art::PanelCorner: panelCorner(c); break;
     case Art::Broom:
       broom(c, rgb(150, 96, 40), rgb(238, 192, 62), rgb(110, 70, 20));
       sparkle(c, 0.76, 0.72, 0.12, rgb(96, 133, 182));
@@ -260,21 +246,11 @@ void drawArt(HDC dc, tk::Art art, int width, int height) {
     case Art::TabIconClean:
     case Art::TabIconCleanLit:
     case Art::TabIconAbout:
-    case Art::TabIconAboutLit:
-      tabIcon(c, art);
-      break;
-    case Art::IconUpdate:
-      iconUpdate(c);
-      break;
-    case Art::IconHelp:
-      iconHelp(c);
-      break;
-    case Art::IconSite:
-      iconSite(c);
-      break;
-    case Art::IconBullet:
-      iconBullet(c);
-      break;
+    case Art::TabIconAboutLit: tabIcon(c, art); break;
+    case Art::IconUpdate: iconUpdate(c); break;
+    case Art::IconHelp: iconHelp(c); break;
+    case Art::IconSite: iconSite(c); break;
+    case Art::IconBullet: iconBullet(c); break;
   }
 }
 

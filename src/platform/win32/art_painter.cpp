@@ -84,7 +84,9 @@ HBITMAP ArtPainter::picture(tk::Art art, int width, int height) {
           sum[3] += alpha;
         }
       }
-      std::uint8_t* out = result.bits + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+      std::uint8_t* out =
+          result.bits +
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
       const int alpha = sum[3] / samples;
       for (int ch = 0; ch < 3; ++ch) {
         const int value = sum[ch] / samples;

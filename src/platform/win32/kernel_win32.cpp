@@ -14,8 +14,7 @@ DWORD Win32Kernel::GetTempPathW(DWORD bufferLength, wchar_t* buffer) { return ::
 DWORD Win32Kernel::GetEnvironmentVariableW(const std::wstring& name, std::wstring* value) {
   std::wstring buffer(256, L'\0');
   for (;;) {
-    const ::DWORD length =
-        ::GetEnvironmentVariableW(name.c_str(), buffer.data(), static_cast<::DWORD>(buffer.size()));
+    const ::DWORD length = ::GetEnvironmentVariableW(name.c_str(), buffer.data(), static_cast<::DWORD>(buffer.size()));
     if (length < buffer.size()) {  // the value and its zero fitted, or there is none (0)
       buffer.resize(length);
       *value = std::move(buffer);

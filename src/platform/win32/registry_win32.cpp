@@ -62,15 +62,15 @@ LONG Win32Registry::RegOpenKeyA(RegKey root, const std::string& subKey, RegKey* 
   return ::RegOpenKeyA(ToHkey(root), subKey.c_str(), slot.get());
 }
 
-LONG Win32Registry::RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type,
-                                     std::uint8_t* data, DWORD* cbData) {
+LONG Win32Registry::RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type, std::uint8_t* data,
+                                     DWORD* cbData) {
   DwordSlot typeSlot(type);
   DwordSlot sizeSlot(cbData);
   return ::RegQueryValueExA(ToHkey(key), valueName.c_str(), nullptr, typeSlot.get(), data, sizeSlot.get());
 }
 
-LONG Win32Registry::RegQueryValueExW(RegKey key, const std::wstring& valueName, DWORD* type,
-                                     std::uint8_t* data, DWORD* cbData) {
+LONG Win32Registry::RegQueryValueExW(RegKey key, const std::wstring& valueName, DWORD* type, std::uint8_t* data,
+                                     DWORD* cbData) {
   DwordSlot typeSlot(type);
   DwordSlot sizeSlot(cbData);
   return ::RegQueryValueExW(ToHkey(key), valueName.c_str(), nullptr, typeSlot.get(), data, sizeSlot.get());
@@ -107,8 +107,8 @@ LONG Win32Registry::RegEnumKeyExA(RegKey key, DWORD index, std::string* name) {
   return rc;
 }
 
-LONG Win32Registry::RegSetValueExA(RegKey key, const std::string& valueName, DWORD type,
-                                   const std::uint8_t* data, DWORD cbData) {
+LONG Win32Registry::RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
+                                   DWORD cbData) {
   return ::RegSetValueExA(ToHkey(key), valueName.c_str(), 0, type, data, cbData);
 }
 

@@ -13,8 +13,7 @@ RegKey FromHkey(HKEY key);
 
 class Win32Registry : public Registry {
  public:
-  LONG RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired,
-                     RegKey* result) override;
+  LONG RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired, RegKey* result) override;
   LONG RegOpenKeyA(RegKey root, const std::string& subKey, RegKey* result) override;
   LONG RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type, std::uint8_t* data,
                         DWORD* cbData) override;

@@ -49,8 +49,8 @@ std::string Win32Text::SortKey(const std::wstring& text) {
 }
 
 int Win32Text::CompareIgnoreCase(const std::wstring& a, const std::wstring& b) {
-  const int result = CompareStringW(GetUserDefaultLCID(), NORM_IGNORECASE, a.data(), lengthOf(a.size()), b.data(),
-                                    lengthOf(b.size()));
+  const int result =
+      CompareStringW(GetUserDefaultLCID(), NORM_IGNORECASE, a.data(), lengthOf(a.size()), b.data(), lengthOf(b.size()));
   return result == 0 ? -1 : result - CSTR_EQUAL;
 }
 

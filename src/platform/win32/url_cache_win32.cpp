@@ -30,11 +30,10 @@ HANDLE ToHandle(UrlCacheFind find) { return reinterpret_cast<HANDLE>(find.bits()
 
 }  // namespace
 
-UrlCacheFind Win32UrlCache::FindFirstUrlCacheEntryA(const char* searchPattern, void* entryInfo,
-                                                    DWORD* cbEntryInfo) {
+UrlCacheFind Win32UrlCache::FindFirstUrlCacheEntryA(const char* searchPattern, void* entryInfo, DWORD* cbEntryInfo) {
   SizeSlot size(cbEntryInfo);
-  HANDLE find = ::FindFirstUrlCacheEntryA(searchPattern, static_cast<INTERNET_CACHE_ENTRY_INFOA*>(entryInfo),
-                                          size.get());
+  HANDLE find =
+      ::FindFirstUrlCacheEntryA(searchPattern, static_cast<INTERNET_CACHE_ENTRY_INFOA*>(entryInfo), size.get());
   return UrlCacheFind{reinterpret_cast<std::uintptr_t>(find)};
 }
 

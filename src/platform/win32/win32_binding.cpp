@@ -100,12 +100,8 @@ LRESULT Win32Binding::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   switch (message) {
     case WM_ERASEBKGND:
     case WM_PAINT:
-    case WM_PRINTCLIENT:
-      result = paintMessage(hwnd, *container, message, wParam);
-      break;
-    case WM_COMMAND:
-      result = commandMessage(wParam, lParam);
-      break;
+    case WM_PRINTCLIENT: result = paintMessage(hwnd, *container, message, wParam); break;
+    case WM_COMMAND: result = commandMessage(wParam, lParam); break;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORLISTBOX:
@@ -118,21 +114,14 @@ LRESULT Win32Binding::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-    case WM_CAPTURECHANGED:
-      result = pointerMessage(hwnd, *container, message, wParam, lParam);
-      break;
-    case WM_NEXTDLGCTL:
-      result = focusMessage(hwnd, wParam, lParam);
-      break;
+    case WM_CAPTURECHANGED: result = pointerMessage(hwnd, *container, message, wParam, lParam); break;
+    case WM_NEXTDLGCTL: result = focusMessage(hwnd, wParam, lParam); break;
     case WM_CLOSE:
     case WM_QUERYENDSESSION:
     case WM_ENDSESSION:
     case WM_DESTROY:
-    case WM_NCDESTROY:
-      result = lifetimeMessage(hwnd, *container, message, wParam);
-      break;
-    default:
-      break;
+    case WM_NCDESTROY: result = lifetimeMessage(hwnd, *container, message, wParam); break;
+    default: break;
   }
   return result ? *result : DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -204,8 +193,7 @@ std::optional<LRESULT> Win32Binding::focusMessage(HWND hwnd, WPARAM wParam, LPAR
 }
 
 // Closing, the user logging off or shutting down, and the windows going.
-std::optional<LRESULT> Win32Binding::lifetimeMessage(HWND hwnd, tk::Control& container, UINT message,
-                                                     WPARAM wParam) {
+std::optional<LRESULT> Win32Binding::lifetimeMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam) {
   if (message == WM_CLOSE) {
     if (hwnd != hwnd_) return std::nullopt;
     unload();
@@ -296,15 +284,9 @@ void Win32Binding::changed(tk::Control& control, tk::Prop prop) {
       }
       syncToolTip(control);
       break;
-    case tk::Prop::ToolTip:
-      syncToolTip(control);
-      break;
-    case tk::Prop::MousePointer:
-      applyCursor();
-      break;
-    case tk::Prop::Items:
-      listsDirty_ = true;
-      break;
+    case tk::Prop::ToolTip: syncToolTip(control); break;
+    case tk::Prop::MousePointer: applyCursor(); break;
+    case tk::Prop::Items: listsDirty_ = true; break;
   }
 }
 

@@ -62,11 +62,11 @@ class Win32Binding : public tk::Binding {
  private:
   struct Bound {
     tk::Control* control = nullptr;
-    HWND hwnd = nullptr;           // 0 for a windowless control
+    HWND hwnd = nullptr;             // 0 for a windowless control
     std::uint64_t listRevision = 0;  // list lines last sent to the window
-    int listIndex = -1;            // selection last sent to the window
+    int listIndex = -1;              // selection last sent to the window
     bool listSent = false;
-    WNDPROC classProc = nullptr;   // a standard control's own procedure, under childProc
+    WNDPROC classProc = nullptr;  // a standard control's own procedure, under childProc
   };
 
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -76,8 +76,7 @@ class Win32Binding : public tk::Binding {
   // The message groups handle() sends on; no value leaves the message to DefWindowProcW.
   std::optional<LRESULT> paintMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam);
   std::optional<LRESULT> commandMessage(WPARAM wParam, LPARAM lParam);
-  std::optional<LRESULT> pointerMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam,
-                                        LPARAM lParam);
+  std::optional<LRESULT> pointerMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam, LPARAM lParam);
   std::optional<LRESULT> focusMessage(HWND hwnd, WPARAM wParam, LPARAM lParam);
   std::optional<LRESULT> lifetimeMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam);
   // Runs a model event handler, then shows its list changes.

@@ -40,8 +40,8 @@ void Win32Binding::createWindows() {
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   const int x = work.left + ((work.right - work.left) - width) / 2;
   const int y = work.top + ((work.bottom - work.top) - height) / 2;
-  hwnd_ = CreateWindowExW(kFormExStyle, kFormClass, window_.caption().c_str(), kFormStyle, x, y, width, height,
-                          nullptr, nullptr, instance_, this);
+  hwnd_ = CreateWindowExW(kFormExStyle, kFormClass, window_.caption().c_str(), kFormStyle, x, y, width, height, nullptr,
+                          nullptr, instance_, this);
   if (hwnd_ == nullptr) return;
   byHwnd_[hwnd_] = &window_;
   nameWindow(hwnd_, window_);
@@ -88,10 +88,10 @@ HWND Win32Binding::createChild(Bound& bound, HWND parent, int id) {
   }
   const RECT r = pixelRect(control);
   const bool hasText = kind == tk::Kind::CheckBox || kind == tk::Kind::CommandButton;
-  HWND hwnd = CreateWindowExW(exStyle, windowClass, hasText ? control.caption().c_str() : L"", style, r.left, r.top,
-                              r.right - r.left, r.bottom - r.top, parent,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_,
-                              isPanel(kind) ? this : nullptr);
+  HWND hwnd =
+      CreateWindowExW(exStyle, windowClass, hasText ? control.caption().c_str() : L"", style, r.left, r.top,
+                      r.right - r.left, r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                      instance_, isPanel(kind) ? this : nullptr);
   if (hwnd == nullptr) return nullptr;
   if (!isPanel(kind)) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(gdi_.font(control.font())), FALSE);
   if (kind == tk::Kind::CheckBox) {
@@ -131,9 +131,9 @@ void Win32Binding::createToolTips() {
   if (hwnd_ == nullptr) return;
   INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&classes);
-  toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_,
-                             nullptr);
+  toolTip_ =
+      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_, nullptr);
   if (toolTip_ == nullptr) return;
   for (const Bound& bound : bound_) syncToolTip(*bound.control);
 }

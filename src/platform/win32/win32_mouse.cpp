@@ -75,8 +75,7 @@ void Win32Binding::mouseMessage(HWND hwnd, tk::Control& container, UINT message,
       if (inside && pressed == target && target->onClick) dispatch([target] { target->onClick(); });
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

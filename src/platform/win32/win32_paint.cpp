@@ -93,9 +93,7 @@ void Win32Binding::paintWindowless(HDC dc, const tk::Control& control) {
       DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text, align | wrap | DT_NOPREFIX);
       break;
     }
-    case tk::Kind::Image:
-      art_.paint(dc, control.art(), r);
-      break;
+    case tk::Kind::Image: art_.paint(dc, control.art(), r); break;
     case tk::Kind::Shape:
       if (!control.transparent) FillRect(dc, &r, gdi_.brush(control.backColor()));
       if (control.border) frameRect(dc, r, gdi_.brush(control.borderColor));
@@ -110,8 +108,7 @@ void Win32Binding::paintWindowless(HDC dc, const tk::Control& control) {
       SetPixel(dc, ends.right, ends.bottom, color);  // LineTo leaves out the last pixel
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
