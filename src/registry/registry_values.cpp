@@ -156,8 +156,16 @@ std::vector<std::wstring> Module1::GetRegSubKeyNames(RegKey root, const std::wst
   if (IsLink(registry_, key.get())) return names;
   const RegKey open = key.get();
   for (const std::string& name :
-       ListNames([&](DWORD index, std::string*out) { return registry_.RegEnumKeyExA(open, index, out); }))
-    names.push_back(text_.FromAnsi(name));
+       ListNames([&](DWORD index, std::string*out) { return registry_.RegEnumKeyExA(open, index, out); })) {
+    // No key's name is empty or holds a backslash: such a name is the code
+    // page's look-alike of another character (a full-width reverse solidus, the
+    // yen sign in the Japanese code page). Opened again it would be a path, to
+    // a key further down, through a link, or back to this key itself.
+    // Looked for in the wide form: a double-byte character may end in that byte.
+    std::wstring wide = text_.FromAnsi(name);
+    if (wide.empty() || wide.find(L'\\') != std::wstring::npos) continue;
+    names.push_back(std::move(wide));
+  }
   return names;
 }
 

@@ -41,7 +41,8 @@ class Module1 {
   // cannot be opened with full access or is a link. A failure part of the way
   // ends the list there.
   std::vector<std::wstring> GetRegValueNames(RegKey root, const std::wstring& subKey);
-  // The names of the key's immediate sub-keys, by the same rules.
+  // The names of the key's immediate sub-keys, by the same rules; a name the
+  // ANSI call spells with a backslash (or not at all) is left out.
   std::vector<std::wstring> GetRegSubKeyNames(RegKey root, const std::wstring& subKey);
   // The UTF-16 text a REG_BINARY value holds, up to its first zero unit (or
   // its end: no terminator is needed; an odd last byte is no unit), whatever
