@@ -105,72 +105,47 @@ class FolderWalk {
     tk::FileListBox& list = context_.File1;
     // The list keeps what it read while its files go.
     const std::wstring folder = list.path();
-    std::vector<std::wstring> pending;
-    for (int i = 0, count = list.listCount(); i < count; ++i) {
-      const std::wstring& name = list.item(i);
-      switch (deleteFile(folder + L"\\" + name, name, list.attributes(i), folderFinal)) {
-        case Deletion::Gone: addStatusLine(context_.status, L"-->" + folder + L"\\" + name); break;
-        case Deletion::Pending: pending.push_back(name); break;
-        case Deletion::NotSet: break;
-      }
-    }
-    if (pending.empty()) return;
+    std::vector<std::wstring> deleted;
+    for (int i = 0, count = list.listCount(); i < count; ++i)
+      if (deleteFile(folder + L"\\" + list.item(i), list.item(i), list.attributes(i), folderFinal))
+        deleted.push_back(list.item(i));
+    if (deleted.empty()) return;
     // Reported only once gone: the folder is read again, once, and a file that
     // another program still holds open is still there. (Asking for each name
     // apart would make the system search the whole folder for every one.)
     list.refresh();
     std::unordered_set<std::wstring> left;
     for (int i = 0, count = list.listCount(); i < count; ++i) left.insert(list.item(i));
-    for (const std::wstring& name : pending)
+    for (const std::wstring& name : deleted)
       if (!left.count(name)) addStatusLine(context_.status, L"-->" + folder + L"\\" + name);
   }
 
-  // What became of a file the walk tried.
-  enum class Deletion {
-    NotSet,   // not deleted: in use, gone, refused, or not ours to delete
-    Gone,     // deleted through the only handle open on it, now closed: gone
-    Pending,  // deletion set while another program has it open (sharing deletion): gone once it closes
-  };
-
-  Deletion deleteFile(const std::wstring& path, const std::wstring& name, DWORD listed,
-                      const std::wstring& folderFinal) {
-    if (!isPlainName(name)) return Deletion::NotSet;
+  // True when the file was opened as itself and its deletion set.
+  bool deleteFile(const std::wstring& path, const std::wstring& name, DWORD listed, const std::wstring& folderFinal) {
+    if (!isPlainName(name)) return false;
     const std::string ansi = text_.ToAnsi(path);
     // A name the code page cannot hold would reach another file, or none.
-    if (text_.FromAnsi(ansi) != path) return Deletion::NotSet;
-    // Opened first sharing nothing: when that succeeds, no other handle is
-    // open on the file, so it goes the moment this one closes, and the folder
-    // need not be read again to know it. One that others have open (sharing
-    // deletion) is opened sharing all instead.
-    const std::string opening = openingPath(ansi, name);
-    bool alone = true;
-    ScopedFileHandle file(files_, files_.CreateFileA(opening, kRemovalAccess, 0, kOpenEntryItself));
-    if (!file && files_.GetLastError() == ERROR_SHARING_VIOLATION_) {
-      alone = false;
-      file = ScopedFileHandle(files_,
-                              files_.CreateFileA(opening, kRemovalAccess, kShareReadWriteDelete, kOpenEntryItself));
-    }
-    if (!file) return Deletion::NotSet;
+    if (text_.FromAnsi(ansi) != path) return false;
+    ScopedFileHandle file(
+        files_, files_.CreateFileA(openingPath(ansi, name), kRemovalAccess, kShareReadWriteDelete, kOpenEntryItself));
+    if (!file) return false;  // in use, gone, or not ours to delete
     // Wine shows a link to a file as that file: only a file that really lies in
     // this folder is deleted, and through the handle that was checked.
     const std::optional<std::wstring> final = finalPathOf(files_, file.get());
-    if (!final || *final != finalPathIn(folderFinal, name)) return Deletion::NotSet;
+    if (!final || *final != finalPathIn(folderFinal, name)) return false;
     if (listed != kArchive) {
       // A file with other names shares its attributes with them: it goes only
       // if that needs no change, so a read-only file elsewhere stays read-only.
       // (Asked only here: most files need no change, and the question costs.)
       FileInformation info;
       const bool oneName = files_.GetFileInformationByHandle(file.get(), &info) && info.numberOfLinks <= 1;
-      if (!oneName && (listed & FILE_ATTRIBUTE_READONLY_)) return Deletion::NotSet;
+      if (!oneName && (listed & FILE_ATTRIBUTE_READONLY_)) return false;
       // Tried even so when the attributes will not change: the deletion may still go.
       if (oneName) setArchive(file.get(), *final);
     }
-    if (!files_.SetFileDispositionByHandle(file.get(), 1)) {
-      reportIgnoredFailure("SetFileInformationByHandle(FileDispositionInfo)", files_.GetLastError(), *final);
-      return Deletion::NotSet;
-    }
-    // Closed here, so that the line is written once the name is gone.
-    return alone && file.close() ? Deletion::Gone : Deletion::Pending;
+    if (files_.SetFileDispositionByHandle(file.get(), 1)) return true;
+    reportIgnoredFailure("SetFileInformationByHandle(FileDispositionInfo)", files_.GetLastError(), *final);
+    return false;
   }
 
   // The attributes go to the archive mark alone; a failure is passed over
@@ -286,9 +261,7 @@ void clearShellFolder(CleanerContext& context, const wchar_t* name, KnownFolder 
 }
 
 void connectFolderLists(tk::DirListBox& Dir1, tk::FileListBox& File1) {
-  // The file list takes its entries from the listing the directory list has
-  // just made of the same folder: one listing per visit, not two.
-  Dir1.onChange = [&Dir1, &File1] { File1.setPath(Dir1.path(), Dir1.listing()); };
+  Dir1.onChange = [&Dir1, &File1] { File1.setPath(Dir1.path()); };
 }
 
 }  // namespace tv

@@ -74,12 +74,9 @@ struct Copy {
   }
 };
 
-// The folder cleaner's way: open as it is, sharing nothing (or, when another
-// program has it open, sharing all), archive, delete disposition, close.
+// The folder cleaner's way: open as it is, archive, delete disposition, close.
 void deleteThroughHandle(Files& files, const std::string& path) {
-  ScopedFileHandle file(files, files.CreateFileA(path, kRemovalAccess, 0, kOpenEntryItself));
-  if (!file && files.GetLastError() == ERROR_SHARING_VIOLATION_)
-    file = ScopedFileHandle(files, files.CreateFileA(path, kRemovalAccess, kShareReadWriteDelete, kOpenEntryItself));
+  ScopedFileHandle file(files, files.CreateFileA(path, kRemovalAccess, kShareReadWriteDelete, kOpenEntryItself));
   if (!file) return;
   files.SetFileAttributesByHandle(file.get(), FILE_ATTRIBUTE_ARCHIVE_);
   files.SetFileDispositionByHandle(file.get(), 1);

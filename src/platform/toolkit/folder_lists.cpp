@@ -17,23 +17,16 @@ bool isDriveRoot(const std::wstring& path) { return path.size() == 3 && path[1] 
 
 bool isDotName(const std::wstring& name) { return name == L"." || name == L".."; }
 
-// Every entry of the folder but "." and ".."; none for a folder that cannot be
-// listed, or no folder at all.
-std::vector<FolderEntry> readFolder(const Window* window, const std::wstring& folder) {
-  std::vector<FolderEntry> entries;
-  if (window == nullptr || !window->listFolder() || folder.empty()) return entries;
-  if (!window->listFolder()(folder, &entries)) entries.clear();
-  std::erase_if(entries, [](const FolderEntry& entry) { return isDotName(entry.name); });
-  return entries;
-}
-
-// The entries that `keep` accepts, in the window's order of names.
+// The folder's entries that `keep` accepts, in the window's order of names.
+// A folder that cannot be listed, or no folder at all, gives none.
 template <class Keep>
-std::vector<FolderEntry> keptEntries(const Window* window, const std::vector<FolderEntry>& entries, Keep keep) {
+std::vector<FolderEntry> listedEntries(const Window* window, const std::wstring& folder, Keep keep) {
   std::vector<FolderEntry> kept;
-  for (const FolderEntry& entry : entries)
-    if (keep(entry.attributes)) kept.push_back(entry);
-  if (window == nullptr) return kept;
+  if (window == nullptr || !window->listFolder() || folder.empty()) return kept;
+  std::vector<FolderEntry> entries;
+  if (!window->listFolder()(folder, &entries)) return kept;
+  for (FolderEntry& entry : entries)
+    if (!isDotName(entry.name) && keep(entry.attributes)) kept.push_back(std::move(entry));
   // Names that compare equal (only case differs, on a case-sensitive file
   // system) keep one order however the folder returned them.
   const auto& compare = window->compareText();
@@ -42,14 +35,6 @@ std::vector<FolderEntry> keptEntries(const Window* window, const std::vector<Fol
     return order != 0 ? order < 0 : a.name < b.name;
   });
   return kept;
-}
-
-bool isFolder(std::uint32_t attributes) { return (attributes & kDirectory) != 0; }
-
-// What a file list shows: normal, archive and read-only files.
-bool isListedFile(std::uint32_t attributes) {
-  constexpr std::uint32_t kLeftOut = kHidden | kSystem | kDirectory | kReparsePoint;
-  return (attributes & kLeftOut) == 0;
 }
 
 // Puts the entries' names in the list, each after `prefix`; returns their attributes.
@@ -80,13 +65,13 @@ void DirListBox::setPath(std::wstring path) {
   path_ = std::move(path);
   refresh();
   if (changed && onChange) onChange();
-  listing_ = {};
 }
 
 void DirListBox::refresh() {
-  listing_ = readFolder(window(), path_);
   const std::wstring prefix = isDriveRoot(path_) ? path_ : path_ + L"\\";
-  attributes_ = replaceLines(*this, keptEntries(window(), listing_, isFolder), prefix);
+  attributes_ = replaceLines(
+      *this, listedEntries(window(), path_, [](std::uint32_t attributes) { return (attributes & kDirectory) != 0; }),
+      prefix);
 }
 
 void FileListBox::setPath(std::wstring path) {
@@ -94,13 +79,10 @@ void FileListBox::setPath(std::wstring path) {
   refresh();
 }
 
-void FileListBox::setPath(std::wstring path, const std::vector<FolderEntry>& listing) {
-  path_ = folderPathText(std::move(path));
-  attributes_ = replaceLines(*this, keptEntries(window(), listing, isListedFile));
-}
-
 void FileListBox::refresh() {
-  attributes_ = replaceLines(*this, keptEntries(window(), readFolder(window(), path_), isListedFile));
+  constexpr std::uint32_t kLeftOut = kHidden | kSystem | kDirectory | kReparsePoint;
+  attributes_ = replaceLines(
+      *this, listedEntries(window(), path_, [](std::uint32_t attributes) { return (attributes & kLeftOut) == 0; }));
 }
 
 }  // namespace tv::tk

@@ -5,12 +5,11 @@
 // Their lines are what they list, in the window's case-insensitive order, so a
 // binding shows them like any other list box.
 #pragma once
-#include <cstdint>
 #include <functional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/folder_entry.h"
 #include "platform/toolkit/list_box.h"
 
 namespace tv::tk {
@@ -29,17 +28,12 @@ class DirListBox : public ListBox {
   void refresh();
   // The attributes entry `index` had when it was listed.
   std::uint32_t attributes(int index) const { return attributes_.at(static_cast<std::size_t>(index)); }
-  // While onChange runs: the whole listing the lines were made from, files
-  // included, so that a file list following this one to its folder needs no
-  // listing of its own. Empty at any other time.
-  const std::vector<FolderEntry>& listing() const { return listing_; }
 
   std::function<void()> onChange;
 
  private:
   std::wstring path_;
   std::vector<std::uint32_t> attributes_;
-  std::vector<FolderEntry> listing_;
 };
 
 // Lists the files of its path by name alone: those whose attributes are normal,
@@ -53,9 +47,6 @@ class FileListBox : public ListBox {
   // Kept as the directory list keeps its path.
   const std::wstring& path() const { return path_; }
   void setPath(std::wstring path);
-  // The same, from a listing of that folder made just now (a directory list's
-  // listing() while it changes), instead of listing it again.
-  void setPath(std::wstring path, const std::vector<FolderEntry>& listing);
   void refresh();
   // The attributes entry `index` had when it was listed.
   std::uint32_t attributes(int index) const { return attributes_.at(static_cast<std::size_t>(index)); }
