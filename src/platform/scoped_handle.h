@@ -67,9 +67,16 @@ class ScopedHandle {
   }
 
  private:
-  static constexpr bool kTellsFailure = requires(Result result) {
-    { Traits::failed(result) } -> std::convertible_to<bool>;
-  };
+  // Whether the traits can tell a failed close from its result (a void close never can).
+  static constexpr bool tellsFailure() {
+    if constexpr (std::is_void_v<Result>) {
+      return false;
+    } else {
+      return requires(Result result) {
+        { Traits::failed(result) } -> std::convertible_to<bool>;
+      };
+    }
+  }
 
   static constexpr const char* closeOperation() {
     if constexpr (requires { Traits::kCloseOperation; }) {
@@ -80,7 +87,7 @@ class ScopedHandle {
   }
 
   void closeAndReport() {
-    if constexpr (std::is_void_v<Result> || !kTellsFailure) {
+    if constexpr (!tellsFailure()) {
       close();
     } else {
       if (!handle_) return;
