@@ -1,7 +1,9 @@
 // The whole quick clean of a seeded profile (tools/seed_profile) under the
 // real backend, against a reference made of the plain operations for the same
-// traces: a minimal walker over the five folders, one enumeration and deletion
-// of the URL cache, and one registry loop over the same lists. scripts/bench
+// traces: a minimal walker over the five folders and the two web storage
+// folders, one enumeration and deletion of the URL cache, one registry loop
+// over the lists of fixed names, and one listing of the value names of each
+// key that later Windows keep its lists in (and of its sub-keys). scripts/bench
 // seeds the profile afresh before each of the two runs, each in its own process
 // so that each peak working set is its own.
 //   quick_clean_bench_win32 --tolvane     the program: its start-up (which lists the cache) and one press
@@ -19,6 +21,7 @@
 
 #include "app/form1.h"
 #include "bench/bench_timing.h"
+#include "cleaners/enumerated_lists.h"
 #include "platform/win32/win32_binding.h"
 #include "platform/win32/win32_platform.h"
 
@@ -153,11 +156,65 @@ int clearLists() {
   return deleted;
 }
 
+// The lists read by listing their keys: every matching name goes, read first.
+int clearListedKey(const std::wstring& path, const tv::EntryNames& names) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    return 0;
+  std::vector<std::wstring> matching;
+  wchar_t name[16384];
+  for (DWORD i = 0;; ++i) {
+    DWORD length = std::size(name);
+    if (RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    if (tv::rankEntry(name, names)) matching.emplace_back(name);
+  }
+  int deleted = 0;
+  for (const std::wstring& value : matching) {
+    BYTE data[1024];
+    DWORD bytes = sizeof data;
+    RegQueryValueExW(key, value.c_str(), nullptr, nullptr, data, &bytes);
+    deleted += RegDeleteValueW(key, value.c_str()) == ERROR_SUCCESS ? 1 : 0;
+  }
+  RegCloseKey(key);
+  return deleted;
+}
+
+std::vector<std::wstring> subKeysOf(const std::wstring& path) {
+  std::vector<std::wstring> names;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ENUMERATE_SUB_KEYS, &key) != ERROR_SUCCESS) return names;
+  wchar_t name[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD length = std::size(name);
+    if (RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.emplace_back(name);
+  }
+  RegCloseKey(key);
+  return names;
+}
+
+int clearListedLists() {
+  namespace lists = tv::enumerated_lists;
+  int deleted = 0;
+  for (const tv::EnumeratedList* list :
+       {&lists::TypedUrlTimes, &lists::RecentDocsNumbered, &lists::OpenSaveDialogs, &lists::LastVisitedDialogs,
+        &lists::TypedPaths, &lists::WordWheelQuery, &lists::SearchAssistant, &lists::MediaPlayerFiles,
+        &lists::WordPadFiles, &lists::RarDialogs}) {
+    for (const wchar_t* key : list->keys()) {
+      if (list->place != tv::ListPlace::SubKeys) deleted += clearListedKey(key, list->names);
+      if (list->place == tv::ListPlace::Key) continue;
+      for (const std::wstring& sub : subKeysOf(key))
+        deleted += clearListedKey(std::wstring(key) + L"\\" + sub, list->names);
+    }
+  }
+  return deleted;
+}
+
 int runReference() {
   int files = 0, entries = 0, values = 0;
   const double seconds = secondsFor([&] {
     entries = clearCache();
-    values = clearLists();
+    values = clearLists() + clearListedLists();
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     std::wstring tempFolder = temp;
@@ -165,6 +222,12 @@ int runReference() {
     for (const std::wstring& folder : {folderOf(CSIDL_HISTORY), folderOf(CSIDL_INTERNET_CACHE), folderOf(CSIDL_COOKIES),
                                        tempFolder, folderOf(CSIDL_RECENT)})
       files += walk(folder);
+    PWSTR low = nullptr;
+    if (SHGetKnownFolderPath(FOLDERID_LocalAppDataLow, 0, nullptr, &low) == S_OK) {
+      files += walk(std::wstring(low) + L"\\Microsoft\\Internet Explorer\\DOMStore");
+      CoTaskMemFree(low);
+    }
+    files += walk(folderOf(CSIDL_LOCAL_APPDATA) + L"\\Microsoft\\Internet Explorer\\DOMStore");
   });
   std::printf("reference %.3f s, %d files, %d cache entries, %d values, peak working set %.1f MiB\n", seconds, files,
               entries, values, peakWorkingSetMiB());

@@ -65,6 +65,7 @@ struct Fetch {
 };
 
 const char kElsewhereText[] = "Cookie:not@this.entry/";
+constexpr DWORD kLargestFilledBlock = 16 * 1024 * 1024;
 
 std::uintptr_t pointerIn(const std::uint8_t* record) {
   std::uintptr_t url = 0;
@@ -153,6 +154,9 @@ class ShapedUrlCache : public UrlCache {
       case RecordShape::kNearBlockEnd: setPointer(record, room, start + room - 1 - shape.offset % 8 % room); break;
       case RecordShape::kElsewhere: setPointer(record, room, reinterpret_cast<std::uintptr_t>(kElsewhereText)); break;
       case RecordShape::kUnterminated: {
+        // Filling a block the size of a wrong report (up to 2 GB) would cost
+        // this fuzzer its memory limit, not the program: such blocks stay as written.
+        if (room > kLargestFilledBlock) break;
         const std::uintptr_t url = pointerIn(record);
         if (url < start || url >= start + room) break;
         for (std::uintptr_t at = url; at < start + room; ++at)

@@ -229,17 +229,10 @@ void Win32Binding::changed(tk::Control& control, tk::Prop prop) {
   Bound* bound = boundOf(control);
   HWND own = isWindow ? hwnd_ : (bound != nullptr ? bound->hwnd : nullptr);
   const tk::Kind kind = control.kind();
+  // Pictures and frames are drawn by us: their caption and font are in the drawing.
+  const bool drawnByUs = kind == tk::Kind::PictureBox || kind == tk::Kind::Frame;
   switch (prop) {
-    case tk::Prop::Visible:
-      if (isWindow) {
-        ShowWindow(hwnd_, control.visible() ? SW_SHOW : SW_HIDE);
-      } else if (own != nullptr) {
-        ShowWindow(own, control.visible() ? SW_SHOWNA : SW_HIDE);
-      } else {
-        invalidate(control);
-      }
-      syncToolTip(control);
-      break;
+    case tk::Prop::Visible: visibilityChanged(control, own, isWindow); break;
     case tk::Prop::Enabled:
       if (own != nullptr)
         EnableWindow(own, control.enabled() ? TRUE : FALSE);
@@ -247,7 +240,7 @@ void Win32Binding::changed(tk::Control& control, tk::Prop prop) {
         invalidate(control);
       break;
     case tk::Prop::Caption:
-      if (own != nullptr && kind != tk::Kind::PictureBox && kind != tk::Kind::Frame)
+      if (own != nullptr && !drawnByUs)
         SetWindowTextW(own, control.caption().c_str());
       else if (own != nullptr)
         InvalidateRect(own, nullptr, FALSE);
@@ -255,7 +248,7 @@ void Win32Binding::changed(tk::Control& control, tk::Prop prop) {
         invalidate(control);
       break;
     case tk::Prop::Font:
-      if (own != nullptr && !isWindow && kind != tk::Kind::PictureBox && kind != tk::Kind::Frame)
+      if (own != nullptr && !isWindow && !drawnByUs)
         SendMessageW(own, WM_SETFONT, reinterpret_cast<WPARAM>(gdi_.font(control.font())), TRUE);
       [[fallthrough]];
     case tk::Prop::ForeColor:
@@ -266,28 +259,43 @@ void Win32Binding::changed(tk::Control& control, tk::Prop prop) {
       else
         invalidate(control);
       break;
-    case tk::Prop::Value:
-      if (kind == tk::Kind::CheckBox && own != nullptr) {
-        const int value = static_cast<tk::CheckBox&>(control).value();
-        SendMessageW(own, BM_SETCHECK, value == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
-      } else {
-        listsDirty_ = true;  // the selection goes with the list's next update
-      }
-      break;
-    case tk::Prop::Place:
-      if (own != nullptr && !isWindow) {
-        const RECT r = pixelRect(control);
-        SetWindowPos(own, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-      } else if (!isWindow) {
-        HWND container = containerHwnd(control);
-        if (container != nullptr) InvalidateRect(container, nullptr, FALSE);
-      }
-      syncToolTip(control);
-      break;
+    case tk::Prop::Value: valueChanged(control, own); break;
+    case tk::Prop::Place: placeChanged(control, own, isWindow); break;
     case tk::Prop::ToolTip: syncToolTip(control); break;
     case tk::Prop::MousePointer: applyCursor(); break;
     case tk::Prop::Items: listsDirty_ = true; break;
   }
+}
+
+void Win32Binding::visibilityChanged(const tk::Control& control, HWND own, bool isWindow) {
+  if (isWindow) {
+    ShowWindow(hwnd_, control.visible() ? SW_SHOW : SW_HIDE);
+  } else if (own != nullptr) {
+    ShowWindow(own, control.visible() ? SW_SHOWNA : SW_HIDE);
+  } else {
+    invalidate(control);
+  }
+  syncToolTip(control);
+}
+
+void Win32Binding::valueChanged(tk::Control& control, HWND own) {
+  if (control.kind() == tk::Kind::CheckBox && own != nullptr) {
+    const int value = static_cast<tk::CheckBox&>(control).value();
+    SendMessageW(own, BM_SETCHECK, value == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
+  } else {
+    listsDirty_ = true;  // the selection goes with the list's next update
+  }
+}
+
+void Win32Binding::placeChanged(const tk::Control& control, HWND own, bool isWindow) {
+  if (own != nullptr && !isWindow) {
+    const RECT r = pixelRect(control);
+    SetWindowPos(own, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (!isWindow) {
+    HWND container = containerHwnd(control);
+    if (container != nullptr) InvalidateRect(container, nullptr, FALSE);
+  }
+  syncToolTip(control);
 }
 
 void Win32Binding::pumpEvents() {

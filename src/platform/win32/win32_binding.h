@@ -93,6 +93,10 @@ class Win32Binding : public tk::Binding {
   void applyZOrder(const tk::Control& container);
   void createToolTips();
   void syncToolTip(const tk::Control& control);
+  // The parts of changed() that take more than a call.
+  void visibilityChanged(const tk::Control& control, HWND own, bool isWindow);
+  void valueChanged(tk::Control& control, HWND own);
+  void placeChanged(const tk::Control& control, HWND own, bool isWindow);
   RECT pixelRect(const tk::Control& control) const;
 
   // win32_paint.cpp
