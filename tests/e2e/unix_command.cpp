@@ -37,8 +37,8 @@ bool runUnixCommand(const std::wstring& folder, const std::wstring& script, DWOR
   if (!CreateProcessW(L"Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
                       &process))
     return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  // Nothing to close: for a Unix program Wine hands back no process or thread
+  // handle, only leftover values that may name live handles of this process.
   const bool ended =
       waitFor([&status] { return GetFileAttributesW(status.c_str()) != INVALID_FILE_ATTRIBUTES; }, milliseconds);
   const std::string code = ended ? contentOf(status) : "";

@@ -1,6 +1,7 @@
 // Under Wine, a Unix shell command run in a folder of the prefix, for what a
 // Windows program cannot make there (symbolic links, large trees at speed).
-// Wine starts a Unix program itself and does not wait for it.
+// Wine starts a Unix program itself and does not wait for it, and gives no
+// handle to wait on.
 #pragma once
 #include <windows.h>
 
@@ -17,8 +18,9 @@ inline bool runUnixShell(const std::string& folder, const std::string& script) {
   if (!CreateProcessA("Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
                       &process))
     return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  // Nothing to close: for a Unix program Wine hands back no process or thread
+  // handle, and the fields may hold leftover values of live handles (this
+  // program's standard output among them).
   return true;
 }
 
@@ -32,8 +34,9 @@ inline bool runUnixShellW(const std::wstring& folder, const std::wstring& script
   if (!CreateProcessW(L"Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
                       &process))
     return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  // Nothing to close: for a Unix program Wine hands back no process or thread
+  // handle, and the fields may hold leftover values of live handles (this
+  // program's standard output among them).
   return true;
 }
 
