@@ -21,7 +21,8 @@ struct CleanOption {
   Cleaner* clean;  // what erases its trace (see cleaners.h for the file)
 };
 
-inline constexpr std::array<CleanOption, 16> kCleanOptions = {{
+// In run order; the count follows the rows.
+inline constexpr auto kCleanOptions = std::to_array<CleanOption>({
     {"chHis", L"Clear History", L"->Deleting History", L"history", Group::Browser, 0, &HisTory},
     {"chIETemp", L"Clear Temporary Internet Files", L"->Deleting IE Cache", L"cache", Group::Browser, 1, &IETemp},
     {"chTyped", L"Clear Typed Urls In IE", L"->Deleting Typed urls", L"typed", Group::Browser, 2, &Typed},
@@ -40,7 +41,7 @@ inline constexpr std::array<CleanOption, 16> kCleanOptions = {{
     {"chCover", L"Nero Cover Designer Recent Files", L"->Deleting Nero Cover Designer Recent Files", L"coverdesigner",
      Group::Programs, 6, &Cover},
     {"chVB", L"Visual Basic Recent Files", L"->Deleting Visual Basic Recent Files", L"vb", Group::Programs, 7, &VBR},
-}};
+});
 
 inline constexpr const wchar_t* kCompletedLine = L"->Completed<-";
 
