@@ -8,6 +8,7 @@
 #include "cleaners/status_list.h"
 #include "platform/ascii_case.h"
 #include "platform/failure_report.h"
+#include "platform/toolkit/window.h"
 
 namespace tv {
 namespace {
@@ -95,6 +96,7 @@ class FolderWalk {
   // Both lists on `folder`. The directory list's Change moves the file list
   // with it; when its path stays the same, the file list is read afresh here.
   void show(const std::wstring& folder) {
+    keepWindowAlive();
     const std::wstring before = context_.Dir1.path();
     context_.Dir1.setPath(folder);
     if (context_.Dir1.path() == before) context_.File1.setPath(folder);
@@ -106,9 +108,11 @@ class FolderWalk {
     // The list keeps what it read while its files go.
     const std::wstring folder = list.path();
     std::vector<std::wstring> deleted;
-    for (int i = 0, count = list.listCount(); i < count; ++i)
+    for (int i = 0, count = list.listCount(); i < count; ++i) {
       if (deleteFile(folder + L"\\" + list.item(i), list.item(i), list.attributes(i), folderFinal))
         deleted.push_back(list.item(i));
+      keepWindowAlive();
+    }
     if (deleted.empty()) return;
     // Reported only once gone: the folder is read again, once, and a file that
     // another program still holds open is still there. (Asking for each name
@@ -118,6 +122,11 @@ class FolderWalk {
     for (int i = 0, count = list.listCount(); i < count; ++i) left.insert(list.item(i));
     for (const std::wstring& name : deleted)
       if (!left.count(name)) addStatusLine(context_.status, L"-->" + folder + L"\\" + name);
+  }
+
+  // A folder of many files that all stay writes no line for a long while.
+  void keepWindowAlive() {
+    if (tk::Window* window = context_.File1.window()) window->keepAlive();
   }
 
   // True when the file was opened as itself and its deletion set.

@@ -1,6 +1,7 @@
 // The status list is the program's only report. Every line is added the same
 // way: at its sorted place, then the line that sorts last is selected, which
-// scrolls the list to its end.
+// scrolls the list to its end; then the window may catch up on screen (no
+// event runs: see tk::Window::keepAlive).
 #pragma once
 #include <string>
 

@@ -129,5 +129,34 @@ TEST_F(CleanRunTest, APressWaitingAtThePumpRunsWholeInsideTheFirstRun) {
   EXPECT_EQ(screen.pumpCount(), 2);
 }
 
+// Between the lines the window may catch up on screen (keepAlive), but a
+// press made during the run waits for its end, as it would without that.
+TEST_F(CleanRunTest, APressMadeDuringTheRunWaitsForItsEndWhileTheWindowKeepsUp) {
+  std::vector<RunStep> steps;
+  int runs = 0, reentered = 0;
+  bool running = false, posted = false;
+  for (const CleanOption& option : kCleanOptions)
+    steps.push_back({&box(option.box), option.status, [&] {
+                       if (posted) return;
+                       posted = true;
+                       screen.post([&] { screen.click(*form.Command2); });
+                     }});
+  form.Command2->onClick = [&] {
+    if (running) ++reentered;
+    ++runs;
+    running = true;
+    runClean(window, steps);
+    running = false;
+  };
+  const int keptAliveBefore = screen.keepAliveCount();
+  press();
+  EXPECT_EQ(runs, 1) << "the press posted by a cleaner waited";
+  EXPECT_EQ(screen.pumpCount(), 1) << "only the run's own pump, before the list was cleared";
+  EXPECT_EQ(screen.keepAliveCount() - keptAliveBefore, 17) << "once per status line";
+  screen.pumpEvents();
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(reentered, 0);
+}
+
 }  // namespace
 }  // namespace tv

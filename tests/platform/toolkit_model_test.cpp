@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cwctype>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,55 @@ TEST_F(ModelTest, AListTellsEachLineAsItIsAddedWhereverItLands) {
   list.clear();
   list.addItem(L"c");
   EXPECT_EQ(seen, (std::vector<std::wstring>{L"b", L"D", L"a", L"z", L"c"}));
+}
+
+// What a binding does with the additions: insert each at its index into the
+// lines it had. The result must be the list's lines, however they came.
+std::vector<std::wstring> replayed(std::vector<std::wstring> lines, const std::vector<ListBox::Addition>& additions) {
+  for (const ListBox::Addition& added : additions) lines.insert(lines.begin() + added.index, added.text);
+  return lines;
+}
+
+TEST_F(ModelTest, AdditionsReplayedOnTheLinesABindingHadGiveTheLinesNow) {
+  auto& list = window.add<ListBox>(window, "List1", Twips{}, true);
+  EXPECT_FALSE(list.takeAdditions().has_value()) << "nothing is kept for a list no binding follows";
+  list.followAdditions();
+  std::vector<std::wstring> shown = list.items();
+  ASSERT_TRUE(list.takeAdditions());
+  // Rounds of lines that land before, between and after the ones shown, and an insertion at a place.
+  for (const std::vector<const wchar_t*>& round :
+       std::vector<std::vector<const wchar_t*>>{{L"m", L"c", L"x", L"a"}, {L"b", L"z", L"n", L"A"}, {}}) {
+    for (const wchar_t* line : round) list.addItem(line);
+    list.insertItem(1, L"placed");
+    const auto additions = list.takeAdditions();
+    ASSERT_TRUE(additions);
+    shown = replayed(shown, *additions);
+    EXPECT_EQ(shown, list.items());
+  }
+}
+
+TEST_F(ModelTest, AfterARemovalAClearOrTooManyLinesTheWholeListIsReadAgain) {
+  auto& list = window.add<ListBox>(window, "List1", Twips{}, true);
+  list.followAdditions();
+  const std::vector<std::function<void()>> changes = {
+      [&] { list.removeItem(0); },
+      [&] { list.clear(); },
+      [&] {
+        for (int i = 0; i < 20000; ++i) list.addItem(L"-->line " + std::to_wstring(i));
+      },
+  };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE(i);
+    list.addItem(L"a");
+    changes[i]();
+    EXPECT_FALSE(list.takeAdditions().has_value());
+    // From then on the additions count again.
+    list.addItem(L"b");
+    const auto additions = list.takeAdditions();
+    ASSERT_TRUE(additions);
+    ASSERT_EQ(additions->size(), 1u);
+    EXPECT_EQ(additions->front().text, L"b");
+  }
 }
 
 TEST_F(ModelTest, UnsortedListAddsAtTheEndAndInsertsAtAPosition) {

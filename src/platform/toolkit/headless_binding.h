@@ -19,6 +19,8 @@ class HeadlessBinding : public tk::Binding {
   // Runs the events that were waiting when the pass began; later ones wait.
   void pumpEvents() override;
   Handle handleOf(const tk::Control& control) override;
+  // Nothing to draw and no other program to answer: it only counts the calls.
+  void keepAlive() override { ++keepAlives_; }
 
   // A user's action, as the Win32 binding delivers it: nothing for a control
   // that is hidden (itself or a container) or disabled.
@@ -33,11 +35,13 @@ class HeadlessBinding : public tk::Binding {
   std::function<void(tk::Control&, tk::Prop)> onChange;
 
   int pumpCount() const { return pumps_; }
+  int keepAliveCount() const { return keepAlives_; }
 
  private:
   tk::Window& window_;
   std::deque<std::function<void()>> waiting_;
   int pumps_ = 0;
+  int keepAlives_ = 0;
 };
 
 }  // namespace tv

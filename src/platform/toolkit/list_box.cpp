@@ -1,5 +1,7 @@
 #include "platform/toolkit/list_box.h"
 
+#include <utility>
+
 #include "platform/toolkit/window.h"
 
 namespace tv::tk {
@@ -51,6 +53,7 @@ void ListBox::insertItem(int index, std::wstring text) {
 void ListBox::removeItem(int index) {
   if (index < 0 || index >= listCount()) return;
   lines_.erase(static_cast<std::size_t>(index));
+  additionsLost();
   if (listIndex_ == index)
     listIndex_ = -1;
   else if (listIndex_ > index)
@@ -61,6 +64,7 @@ void ListBox::removeItem(int index) {
 void ListBox::clear() {
   lines_.clear();
   listIndex_ = -1;
+  additionsLost();
   itemsChanged();
 }
 
@@ -72,7 +76,29 @@ void ListBox::setListIndex(int index) {
 }
 
 void ListBox::lineAdded(int index) {
+  if (following_ && additionsComplete_) {
+    // Past this many, reading the whole list again costs less than the copies.
+    constexpr std::size_t kAdditionsKept = 16384;
+    if (additions_.size() < kAdditionsKept)
+      additions_.push_back({index, item(index)});
+    else
+      additionsLost();
+  }
   if (onLineAdded) onLineAdded(item(index));
+}
+
+void ListBox::additionsLost() {
+  additionsComplete_ = false;
+  additions_.clear();
+  additions_.shrink_to_fit();
+}
+
+std::optional<std::vector<ListBox::Addition>> ListBox::takeAdditions() {
+  const bool complete = additionsComplete_;
+  additionsComplete_ = true;
+  std::vector<Addition> taken = std::exchange(additions_, {});
+  if (!following_ || !complete) return std::nullopt;
+  return taken;
 }
 
 void ListBox::itemsChanged() {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,20 @@ class ListBox : public Control {
   // them (a sorted list shows them in another).
   std::function<void(const std::wstring& line)> onLineAdded;
 
+  // A line added since a binding last looked, with the index it went to.
+  struct Addition {
+    int index;
+    std::wstring text;
+  };
+  // For a binding that shows the list as it grows: from now on the list keeps
+  // what is added until takeAdditions() hands it over.
+  void followAdditions() { following_ = true; }
+  // The additions since the last call, in order: replayed on the lines the
+  // binding had, they give the lines the list has now. Nothing when they
+  // cannot (a line removed, the list cleared, or more added than is worth
+  // keeping): then the binding reads the whole list again.
+  std::optional<std::vector<Addition>> takeAdditions();
+
  protected:
   // For the lists that fill themselves (folder listings): a kind of their own.
   ListBox(Kind kind, std::string name, Control* parent, Twips place, bool sorted)
@@ -49,11 +64,15 @@ class ListBox : public Control {
   std::string keyOf(const std::wstring& text) const;
   void itemsChanged();
   void lineAdded(int index);
+  void additionsLost();
 
   bool sorted_;
   LineStore lines_;
   int listIndex_ = -1;
   std::uint64_t revision_ = 0;
+  bool following_ = false;
+  bool additionsComplete_ = true;
+  std::vector<Addition> additions_;
 };
 
 }  // namespace tv::tk

@@ -30,6 +30,10 @@ void Window::doEvents() {
   if (binding_ != nullptr) binding_->pumpEvents();
 }
 
+void Window::keepAlive() {
+  if (binding_ != nullptr) binding_->keepAlive();
+}
+
 Handle Window::hWnd() const { return binding_ != nullptr ? binding_->handleOf(*this) : 0; }
 
 }  // namespace tv::tk

@@ -53,6 +53,8 @@ class Window : public Control {
   void setMousePointer(int pointer);
   // One pass of the event pump.
   void doEvents();
+  // See Binding::keepAlive: no event runs inside it.
+  void keepAlive();
   Handle hWnd() const;
 
   Binding* binding() const { return binding_; }

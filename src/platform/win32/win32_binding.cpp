@@ -96,6 +96,7 @@ void Win32Binding::dispatch(const std::function<void()>& handler) {
 LRESULT Win32Binding::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   tk::Control* container = controlOf(hwnd);
   if (container == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (deferredWhileKeptAlive(hwnd, message, wParam, lParam)) return 0;
   std::optional<LRESULT> result;
   switch (message) {
     case WM_ERASEBKGND:
@@ -296,6 +297,46 @@ void Win32Binding::placeChanged(const tk::Control& control, HWND own, bool isWin
     if (container != nullptr) InvalidateRect(container, nullptr, FALSE);
   }
   syncToolTip(control);
+}
+
+void Win32Binding::keepAlive() {
+  constexpr ULONGLONG kEveryMilliseconds = 200;
+  if (hwnd_ == nullptr || keepingAlive_ || GetTickCount64() - keptAliveAt_ < kEveryMilliseconds) return;
+  keepingAlive_ = true;
+  syncLists();
+  // Paints only; a message another thread or program sends is handled inside
+  // PeekMessageW. Anything else the filter lets through (Wine's lets posted
+  // messages through) waits, posted again, for the program's own message loop.
+  std::vector<MSG> later;
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT | PM_QS_SENDMESSAGE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    if (message.message == WM_PAINT)
+      DispatchMessageW(&message);
+    else
+      later.push_back(message);
+  }
+  for (const MSG& waiting : later) PostMessageW(waiting.hwnd, waiting.message, waiting.wParam, waiting.lParam);
+  keepingAlive_ = false;
+  keptAliveAt_ = GetTickCount64();
+}
+
+bool Win32Binding::deferredWhileKeptAlive(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!keepingAlive_) return false;
+  switch (message) {
+    case WM_COMMAND:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NEXTDLGCTL:
+    case WM_CLOSE: PostMessageW(hwnd, message, wParam, lParam); return true;
+    default: return false;
+  }
 }
 
 void Win32Binding::pumpEvents() {

@@ -40,6 +40,10 @@ class Win32Binding : public tk::Binding {
 
   void changed(tk::Control& control, tk::Prop prop) override;
   void pumpEvents() override;
+  // Five times a second at most: the lists shown as they are, the windows'
+  // waiting paints, and the messages other programs send (which Windows also
+  // takes as the sign that the window is not hung). Input stays queued.
+  void keepAlive() override;
   Handle handleOf(const tk::Control& control) override;
 
   tk::Window& window() { return window_; }
@@ -79,6 +83,9 @@ class Win32Binding : public tk::Binding {
   std::optional<LRESULT> pointerMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam, LPARAM lParam);
   std::optional<LRESULT> focusMessage(HWND hwnd, WPARAM wParam, LPARAM lParam);
   std::optional<LRESULT> lifetimeMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam);
+  // While keepAlive() answers sent messages, those that would run a model
+  // event (a click sent to a button, a close) are posted again for later.
+  bool deferredWhileKeptAlive(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   // Runs a model event handler, then shows its list changes.
   void dispatch(const std::function<void()>& handler);
 
@@ -116,6 +123,9 @@ class Win32Binding : public tk::Binding {
 
   // win32_list_sync.cpp
   void syncList(Bound& bound);
+  // The whole list again, or only the lines added since the window was in step.
+  void sendAllLines(HWND hwnd, const tk::ListBox& list);
+  void sendAddedLines(HWND hwnd, const std::vector<tk::ListBox::Addition>& additions);
 
   Bound* boundOf(const tk::Control& control);
   const Bound* boundOf(const tk::Control& control) const;
@@ -133,6 +143,8 @@ class Win32Binding : public tk::Binding {
   ArtPainter art_;
   tk::Control* pressed_ = nullptr;  // where the left button went down
   bool listsDirty_ = false;
+  bool keepingAlive_ = false;
+  ULONGLONG keptAliveAt_ = 0;  // GetTickCount64 when keepAlive() last ran
   bool unloading_ = false;
   bool quitOnDestroy_ = false;
 };

@@ -93,6 +93,8 @@ HWND Win32Binding::createChild(Bound& bound, HWND parent, int id) {
                       r.right - r.left, r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                       instance_, isPanel(kind) ? this : nullptr);
   if (hwnd == nullptr) return nullptr;
+  // A list the program fills shows its lines as they come (the folder lists fill themselves).
+  if (kind == tk::Kind::ListBox) static_cast<tk::ListBox*>(bound.control)->followAdditions();
   if (!isPanel(kind)) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(gdi_.font(control.font())), FALSE);
   if (kind == tk::Kind::CheckBox) {
     const int value = static_cast<const tk::CheckBox&>(control).value();

@@ -1,0 +1,122 @@
+// A long run on the window's thread that calls keepAlive(): the window shows
+// the lines so far and answers other threads and programs, but no click, key
+// or close made during the run is handled before it ends.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "tests/win32/binding_fixture.h"
+
+namespace tv {
+namespace {
+
+using Lines = std::vector<std::wstring>;
+
+// A line that sorts anywhere in the list: the lines do not arrive in order.
+std::wstring scattered(int n) {
+  return L"-->C:\\folder " + std::to_wstring((n * 7919) % 1000) + L"\\file " + std::to_wstring(n);
+}
+
+class KeepAliveTest : public BindingTest {
+ protected:
+  // The run: lines added, each followed by keepAlive(), until the other
+  // thread is done with the window (at most ten seconds).
+  void longRun(const std::atomic<bool>& otherDone) {
+    ++runsStarted;
+    if (inRun) ++reentered;
+    inRun = true;
+    lstStatus.clear();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int n = 0; !otherDone && std::chrono::steady_clock::now() < limit; ++n) {
+      lstStatus.addItem(scattered(n));
+      lstStatus.setListIndex(lstStatus.listCount() - 1);
+      window.keepAlive();
+      if (n % 16 == 0) Sleep(1);
+    }
+    lstStatus.addItem(L"->Completed<-");
+    inRun = false;
+    ++runsEnded;
+  }
+
+  int runsStarted = 0, runsEnded = 0, reentered = 0;
+  bool inRun = false;
+};
+
+TEST_F(KeepAliveTest, OtherThreadsAreAnsweredAndSeeTheListGrowWhileTheRunGoesOn) {
+  HWND list = named("lstStatus");
+  std::atomic<bool> done{false}, nullAnswered{false};
+  std::atomic<LRESULT> linesSeen{-1}, linesSeenLater{-1};
+  cmdGo.onClick = [&] { longRun(done); };
+  std::thread other([&] {
+    Sleep(300);
+    DWORD_PTR result = 0;
+    nullAnswered = SendMessageTimeoutW(top(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) != 0;
+    linesSeen = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    Sleep(400);
+    linesSeenLater = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    done = true;
+  });
+  SendMessageW(named("cmdGo"), BM_CLICK, 0, 0);
+  other.join();
+
+  EXPECT_TRUE(nullAnswered);
+  EXPECT_GT(linesSeen.load(), 0);
+  EXPECT_GT(linesSeenLater.load(), linesSeen.load());
+  // The lines came in out of order and went in one by one: the window still has the model's.
+  EXPECT_EQ(listLines(list), lstStatus.items());
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), lstStatus.listIndex());
+}
+
+TEST_F(KeepAliveTest, ClicksAndACloseSentDuringTheRunAreHandledAfterItOnce) {
+  std::atomic<bool> done{false};
+  cmdGo.onClick = [&] { longRun(done); };
+  int closes = 0;
+  window.onUnload = [&] { ++closes; };
+  std::thread other([&] {
+    Sleep(300);
+    SendMessageW(named("cmdGo"), BM_CLICK, 0, 0);  // the button pressed again
+    click(hwndOf(picPanel), 200, 125);             // a picture clicked where none of its controls is
+    SendMessageTimeoutW(top(), WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 1000, nullptr);  // the title bar's close
+    done = true;
+  });
+  SendMessageW(named("cmdGo"), BM_CLICK, 0, 0);
+  const std::vector<std::string> logDuringRun = log;
+  other.join();
+  EXPECT_EQ(runsStarted, 1) << "nothing ran during the run";
+  EXPECT_EQ(logDuringRun, std::vector<std::string>{});
+  EXPECT_EQ(closes, 0);
+
+  done = true;        // the second run ends at once
+  window.doEvents();  // what waited runs now, in the order it came
+  EXPECT_EQ(runsStarted, 2);
+  EXPECT_EQ(runsEnded, 2);
+  EXPECT_EQ(reentered, 0);
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& e) { return e.starts_with("click "); }));
+  EXPECT_EQ(closes, 1);
+}
+
+// Repeated calls within a fifth of a second do nothing: a run of many short
+// lines pays for the look at the queue a few times a second, not per line.
+TEST_F(KeepAliveTest, LinesAddedBetweenTwoLooksWaitForTheNext) {
+  HWND list = named("lstStatus");
+  LRESULT shownRightAfter = -1, shownLater = -1;
+  cmdGo.onClick = [&] {
+    lstStatus.addItem(L"first");
+    Sleep(250);
+    window.keepAlive();  // more than a fifth of a second since the last: the window catches up
+    lstStatus.addItem(L"second");
+    window.keepAlive();  // at once again: nothing new is shown
+    shownRightAfter = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    Sleep(250);
+    window.keepAlive();
+    shownLater = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  };
+  SendMessageW(named("cmdGo"), BM_CLICK, 0, 0);
+  EXPECT_EQ(shownRightAfter, 1);
+  EXPECT_EQ(shownLater, 2);
+  EXPECT_EQ(listLines(list), (Lines{L"first", L"second"}));
+}
+
+}  // namespace
+}  // namespace tv
