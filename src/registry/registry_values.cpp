@@ -70,6 +70,13 @@ std::vector<std::string> ListNames(Enumerate enumerate) {
   }
 }
 
+// Opens a key to list: as it is, never through a link, and not at all when it
+// is one (a link's only value is the one that makes it a link).
+bool OpenListedKey(Registry& registry, RegKey root, const std::string& subKey, ScopedRegKey& key) {
+  return registry.RegOpenKeyExA(root, subKey, REG_OPTION_OPEN_LINK_, KEY_ALL_ACCESS_, key.put()) == ERROR_SUCCESS_ &&
+         !IsLink(registry, key.get());
+}
+
 }  // namespace
 
 std::wstring Module1::GetRegString(RegKey root, const std::wstring& subKey, const std::wstring& valueName,
@@ -133,12 +140,7 @@ void Module1::DeleteRegValue(RegKey root, const std::wstring& subKey, const std:
 std::vector<std::wstring> Module1::GetRegValueNames(RegKey root, const std::wstring& subKey) {
   std::vector<std::wstring> names;
   ScopedRegKey key(registry_);
-  if (registry_.RegOpenKeyExA(root, text_.ToAnsi(subKey), REG_OPTION_OPEN_LINK_, KEY_ALL_ACCESS_, key.put()) !=
-      ERROR_SUCCESS_) {
-    return names;
-  }
-  // A link's only value is the one that makes it a link: nothing is listed.
-  if (IsLink(registry_, key.get())) return names;
+  if (!OpenListedKey(registry_, root, text_.ToAnsi(subKey), key)) return names;
   const RegKey open = key.get();
   for (const std::string& name :
        ListNames([&](DWORD index, std::string*out) { return registry_.RegEnumValueA(open, index, out, nullptr); }))
@@ -149,11 +151,7 @@ std::vector<std::wstring> Module1::GetRegValueNames(RegKey root, const std::wstr
 std::vector<std::wstring> Module1::GetRegSubKeyNames(RegKey root, const std::wstring& subKey) {
   std::vector<std::wstring> names;
   ScopedRegKey key(registry_);
-  if (registry_.RegOpenKeyExA(root, text_.ToAnsi(subKey), REG_OPTION_OPEN_LINK_, KEY_ALL_ACCESS_, key.put()) !=
-      ERROR_SUCCESS_) {
-    return names;
-  }
-  if (IsLink(registry_, key.get())) return names;
+  if (!OpenListedKey(registry_, root, text_.ToAnsi(subKey), key)) return names;
   const RegKey open = key.get();
   for (const std::string& name :
        ListNames([&](DWORD index, std::string*out) { return registry_.RegEnumKeyExA(open, index, out); })) {
