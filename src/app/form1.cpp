@@ -96,7 +96,8 @@ CleanerContext Form1::cleanerContext() {
           *List3,
           CacheDone,
           CookiesDone,
-          CookieIndex};
+          CookieIndex,
+          posixDeleteRefused_};
 }
 
 void Form1::runCleaner(Cleaner& cleaner) {

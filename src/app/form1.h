@@ -86,6 +86,7 @@ class Form1 {
 
   Platform& platform_;
   tk::Window window_;
+  bool posixDeleteRefused_ = false;  // see CleanerContext
 };
 
 }  // namespace tv

@@ -24,6 +24,9 @@ struct CleanerContext {
   bool& CacheDone;
   bool& CookiesDone;
   int& CookieIndex;  // the item index of the cookie pass
+  // Learnt once, at the first file deleted: the system knows no deletion with
+  // POSIX semantics (FileDispositionInfoEx), so the folder cleaner does without.
+  bool& posixDeleteRefused;
 };
 
 }  // namespace tv

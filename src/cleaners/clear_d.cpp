@@ -22,6 +22,28 @@ constexpr DWORD kFolderAccess = FILE_READ_ATTRIBUTES_ | FILE_WRITE_ATTRIBUTES_;
 // read-only file can be deleted and a read-only folder removed.
 constexpr DWORD kArchive = FILE_ATTRIBUTE_ARCHIVE_;
 
+// Where the system has it (Windows 10 and later), a file is deleted with POSIX
+// semantics, read-only or not: its name goes as the handle closes, even while
+// another program keeps it open, and no attribute needs changing first.
+constexpr DWORD kPosixDeletion = FILE_DISPOSITION_FLAG_DELETE_ | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS_ |
+                                 FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE_;
+
+// The answers of a system (or a file system) that does not know that deletion.
+bool refusesPosixDeletion(DWORD error) { return error == ERROR_INVALID_PARAMETER_ || error == ERROR_NOT_SUPPORTED_; }
+
+// What became of a file the walk tried to delete.
+enum class Deletion {
+  Kept,     // not opened as itself, not the file listed, or refused
+  Gone,     // its name went as the walk's handle closed
+  Pending,  // set to go, but another program may hold it open: only the folder read again tells
+};
+
+// A file opened for deletion, and whether no other handle can hold it.
+struct FileToDelete {
+  ScopedFileHandle handle;
+  bool alone = false;
+};
+
 // A name a listing gave names one entry of its folder only when it is not
 // empty and holds no separator: a host may list names such as "\" or "a\b",
 // which in a path would name the folder itself or an entry of another folder.
@@ -93,13 +115,20 @@ class FolderWalk {
     for (EmptiedFolder& sub : emptied) remove(sub);
   }
 
-  // Both lists on `folder`. The directory list's Change moves the file list
-  // with it; when its path stays the same, the file list is read afresh here.
+  // Both lists on `folder`, which is read from the system once for the two
+  // of them. The directory list's Change moves the file list with it; when
+  // its path stays the same, the file list is set here.
   void show(const std::wstring& folder) {
     keepWindowAlive();
+    tk::Window* window = context_.File1.window();
+    const std::wstring path = folder.substr(0, folder.size() - 1);  // as the lists spell it
+    std::vector<tk::FolderEntry> entries;
+    if (window && window->listFolder() && window->listFolder()(path, &entries))
+      window->holdListing(path, std::move(entries));
     const std::wstring before = context_.Dir1.path();
     context_.Dir1.setPath(folder);
     if (context_.Dir1.path() == before) context_.File1.setPath(folder);
+    if (window) window->dropListing();
   }
 
  private:
@@ -107,20 +136,24 @@ class FolderWalk {
     tk::FileListBox& list = context_.File1;
     // The list keeps what it read while its files go.
     const std::wstring folder = list.path();
-    std::vector<std::wstring> deleted;
+    std::vector<std::wstring> pending;
     for (int i = 0, count = list.listCount(); i < count; ++i) {
-      if (deleteFile(folder + L"\\" + list.item(i), list.item(i), list.attributes(i), folderFinal))
-        deleted.push_back(list.item(i));
+      const std::wstring& name = list.item(i);
+      switch (deleteFile(folder + L"\\" + name, name, list.attributes(i), folderFinal)) {
+        case Deletion::Gone: addStatusLine(context_.status, L"-->" + folder + L"\\" + name); break;
+        case Deletion::Pending: pending.push_back(name); break;
+        case Deletion::Kept: break;
+      }
       keepWindowAlive();
     }
-    if (deleted.empty()) return;
+    if (pending.empty()) return;
     // Reported only once gone: the folder is read again, once, and a file that
     // another program still holds open is still there. (Asking for each name
     // apart would make the system search the whole folder for every one.)
     list.refresh();
     std::unordered_set<std::wstring> left;
     for (int i = 0, count = list.listCount(); i < count; ++i) left.insert(list.item(i));
-    for (const std::wstring& name : deleted)
+    for (const std::wstring& name : pending)
       if (!left.count(name)) addStatusLine(context_.status, L"-->" + folder + L"\\" + name);
   }
 
@@ -129,32 +162,59 @@ class FolderWalk {
     if (tk::Window* window = context_.File1.window()) window->keepAlive();
   }
 
-  // True when the file was opened as itself and its deletion set.
-  bool deleteFile(const std::wstring& path, const std::wstring& name, DWORD listed, const std::wstring& folderFinal) {
-    if (!isPlainName(name)) return false;
+  Deletion deleteFile(const std::wstring& path, const std::wstring& name, DWORD listed,
+                      const std::wstring& folderFinal) {
+    if (!isPlainName(name)) return Deletion::Kept;
     const std::string ansi = text_.ToAnsi(path);
     // A name the code page cannot hold would reach another file, or none.
-    if (text_.FromAnsi(ansi) != path) return false;
-    ScopedFileHandle file(
-        files_, files_.CreateFileA(openingPath(ansi, name), kRemovalAccess, kShareReadWriteDelete, kOpenEntryItself));
-    if (!file) return false;  // in use, gone, or not ours to delete
+    if (text_.FromAnsi(ansi) != path) return Deletion::Kept;
+    FileToDelete file = openToDelete(openingPath(ansi, name));
+    if (!file.handle) return Deletion::Kept;  // in use, gone, or not ours to delete
     // Wine shows a link to a file as that file: only a file that really lies in
     // this folder is deleted, and through the handle that was checked.
-    const std::optional<std::wstring> final = finalPathOf(files_, file.get());
-    if (!final || *final != finalPathIn(folderFinal, name)) return false;
-    if (listed != kArchive) {
-      // A file with other names shares its attributes with them: it goes only
-      // if that needs no change, so a read-only file elsewhere stays read-only.
-      // (Asked only here: most files need no change, and the question costs.)
-      FileInformation info;
-      const bool oneName = files_.GetFileInformationByHandle(file.get(), &info) && info.numberOfLinks <= 1;
-      if (!oneName && (listed & FILE_ATTRIBUTE_READONLY_)) return false;
-      // Tried even so when the attributes will not change: the deletion may still go.
-      if (oneName) setArchive(file.get(), *final);
+    const std::optional<std::wstring> final = finalPathOf(files_, file.handle.get());
+    if (!final || *final != finalPathIn(folderFinal, name)) return Deletion::Kept;
+    // A file with other names shares its attributes with them: a read-only one
+    // goes only where that needs no change, so a read-only file elsewhere
+    // stays read-only. (Asked only here: the question costs.)
+    const bool readOnly = (listed & FILE_ATTRIBUTE_READONLY_) != 0;
+    if (!context_.posixDeleteRefused) {
+      if (readOnly && hasOtherNames(file.handle.get())) return Deletion::Kept;
+      if (files_.SetFileDispositionExByHandle(file.handle.get(), kPosixDeletion)) return Deletion::Gone;
+      const DWORD error = files_.GetLastError();
+      if (!refusesPosixDeletion(error)) {
+        reportIgnoredFailure("SetFileInformationByHandle(FileDispositionInfoEx)", error, *final);
+        return Deletion::Kept;
+      }
+      context_.posixDeleteRefused = true;  // and this file goes the other way
     }
-    if (files_.SetFileDispositionByHandle(file.get(), 1)) return true;
+    if (listed != kArchive) {
+      const bool otherNames = hasOtherNames(file.handle.get());
+      if (otherNames && readOnly) return Deletion::Kept;
+      // Tried even so when the attributes will not change: the deletion may still go.
+      if (!otherNames) setArchive(file.handle.get(), *final);
+    }
+    if (files_.SetFileDispositionByHandle(file.handle.get(), 1)) return file.alone ? Deletion::Gone : Deletion::Pending;
     reportIgnoredFailure("SetFileInformationByHandle(FileDispositionInfo)", files_.GetLastError(), *final);
-    return false;
+    return Deletion::Kept;
+  }
+
+  // Without POSIX deletion a file goes only once every handle on it has
+  // closed: it is opened sharing nothing, so that when ours closes it is gone.
+  // One that another program holds is opened sharing all, as with POSIX
+  // deletion: a program that shares no deletion refuses us, not we it.
+  FileToDelete openToDelete(const std::string& path) {
+    if (context_.posixDeleteRefused) {
+      ScopedFileHandle alone(files_, files_.CreateFileA(path, kRemovalAccess, 0, kOpenEntryItself));
+      if (alone || files_.GetLastError() != ERROR_SHARING_VIOLATION_) return {std::move(alone), true};
+    }
+    return {ScopedFileHandle(files_, files_.CreateFileA(path, kRemovalAccess, kShareReadWriteDelete, kOpenEntryItself)),
+            false};
+  }
+
+  bool hasOtherNames(FileHandle file) {
+    FileInformation info;
+    return !files_.GetFileInformationByHandle(file, &info) || info.numberOfLinks > 1;
   }
 
   // The attributes go to the archive mark alone; a failure is passed over

@@ -39,6 +39,13 @@ inline constexpr DWORD kOpenEntryItself = FILE_FLAG_OPEN_REPARSE_POINT_ | FILE_F
 // changed (read-only taken off), and its deletion.
 inline constexpr DWORD kRemovalAccess = DELETE_ | FILE_READ_ATTRIBUTES_ | FILE_WRITE_ATTRIBUTES_;
 
+// FileDispositionInfoEx's flags (Windows 10 1607 and later): the entry goes,
+// its name at once when the handle closes however many others hold it open,
+// read-only or not.
+inline constexpr DWORD FILE_DISPOSITION_FLAG_DELETE_ = 0x1;
+inline constexpr DWORD FILE_DISPOSITION_FLAG_POSIX_SEMANTICS_ = 0x2;
+inline constexpr DWORD FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE_ = 0x10;
+
 // The folders the shell names for the user and the machine, as
 // SHGetKnownFolderPath knows them (FOLDERID_...).
 enum class KnownFolder {
@@ -129,6 +136,10 @@ class Files {
   virtual BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) = 0;
   // SetFileInformationByHandle: FileDispositionInfo; the entry goes when closed.
   virtual BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) = 0;
+  // SetFileInformationByHandle: FileDispositionInfoEx with these flags. A
+  // system that does not know it (before Windows 10, Wine 8, some file
+  // systems) answers ERROR_INVALID_PARAMETER.
+  virtual BOOL SetFileDispositionExByHandle(FileHandle file, DWORD flags) = 0;
   virtual BOOL CloseHandle(FileHandle file) = 0;
   // SHGetKnownFolderPath for the current user, in its wide form; S_OK (0) when
   // `path` was set.

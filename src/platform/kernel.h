@@ -23,7 +23,6 @@ inline constexpr DWORD PAGE_READONLY_ = 0x02;
 inline constexpr DWORD PAGE_READWRITE_ = 0x04;
 
 inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY_ = 8;
-inline constexpr DWORD ERROR_INVALID_PARAMETER_ = 87;
 inline constexpr DWORD ERROR_NOT_LOCKED_ = 158;
 inline constexpr DWORD ERROR_ENVVAR_NOT_FOUND_ = 203;
 inline constexpr DWORD ERROR_FILENAME_EXCED_RANGE_ = 206;

@@ -53,6 +53,7 @@ inline constexpr LONG ERROR_SUCCESS_ = 0;
 inline constexpr LONG ERROR_FILE_NOT_FOUND_ = 2;
 inline constexpr LONG ERROR_ACCESS_DENIED_ = 5;
 inline constexpr LONG ERROR_INVALID_HANDLE_ = 6;
+inline constexpr DWORD ERROR_INVALID_PARAMETER_ = 87;
 inline constexpr LONG ERROR_INSUFFICIENT_BUFFER_ = 122;
 inline constexpr LONG ERROR_MORE_DATA_ = 234;
 inline constexpr LONG ERROR_NO_MORE_ITEMS_ = 259;

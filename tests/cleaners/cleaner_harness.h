@@ -49,8 +49,8 @@ struct CleanerHarness {
         List2(window.add<tk::ListBox>(window, "List2", tk::Twips{0, 100, 100, 100}, false)),
         List3(window.add<tk::ListBox>(window, "List3", tk::Twips{0, 200, 100, 100}, false)),
         context{
-            platform,   Module1(registry, text), status, lastValue, Dir1, File1, List2, List3, CacheDone, CookiesDone,
-            CookieIndex} {
+            platform,    Module1(registry, text), status, lastValue, Dir1, File1, List2, List3, CacheDone, CookiesDone,
+            CookieIndex, posixDeleteRefused} {
     window.setListFolder(listFolderThrough(platform.files, text));
     // As the window does: each line's sort key made once, where the platform makes them.
     if (text.HasSortKeys()) window.setSortKey([&text](const std::wstring& line) { return text.SortKey(line); });
@@ -77,6 +77,7 @@ struct CleanerHarness {
   bool CacheDone = false;
   bool CookiesDone = false;
   int CookieIndex = 0;
+  bool posixDeleteRefused = false;
   CleanerContext context;
 };
 

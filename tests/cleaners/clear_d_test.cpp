@@ -68,13 +68,19 @@ class StandinTree : public TestTree {
   Text& text_;
 };
 
-void runCase(const ClearCase& c, bool wineFileLinks) {
+// The system each case runs on, as the stand-in plays it: Windows (10 and
+// later) deletes with POSIX semantics and shows links as links; Wine 8 knows
+// no POSIX deletion and shows a link to a file as that file.
+enum class System { Windows, Wine };
+
+void runCase(const ClearCase& c, System system) {
   ScratchDrive drive;
   StandinText text;
   StandinFiles files(text);
   StandinRegistry registry;
   files.mapDrive('C', drive.root());
-  files.setWineFileLinks(wineFileLinks);
+  files.setWineFileLinks(system == System::Wine);
+  files.setPosixDeleteOffered(system == System::Windows);
   // Under Wine the host makes no links; the real files' tests make them there.
   if (std::string(c.what).find("link") != std::string::npos && !hostMakesLinks(drive.root())) return;
 #ifdef _WIN32
@@ -91,19 +97,19 @@ void runCase(const ClearCase& c, bool wineFileLinks) {
 }
 
 TEST(ClearD, EachCaseWithLinksAsWindowsShowsThem) {
-  for (const ClearCase& c : Cases()) runCase(c, false);
+  for (const ClearCase& c : Cases()) runCase(c, System::Windows);
 }
 
 TEST(ClearD, EachCaseWithLinksToFilesAsWineShowsThem) {
-  for (const ClearCase& c : Cases()) runCase(c, true);
+  for (const ClearCase& c : Cases()) runCase(c, System::Wine);
 }
 
 TEST(ClearD, EachGuardCaseWithLinksAsWindowsShowsThem) {
-  for (const ClearCase& c : GuardCases()) runCase(c, false);
+  for (const ClearCase& c : GuardCases()) runCase(c, System::Windows);
 }
 
 TEST(ClearD, EachGuardCaseWithLinksToFilesAsWineShowsThem) {
-  for (const ClearCase& c : GuardCases()) runCase(c, true);
+  for (const ClearCase& c : GuardCases()) runCase(c, System::Wine);
 }
 
 TEST(ClearD, DriveRootsAndPartialPathsAreNeverEmptied) {

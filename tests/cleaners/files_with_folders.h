@@ -69,6 +69,9 @@ class FilesWithFolders : public Files {
   BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override {
     return files_.SetFileDispositionByHandle(file, deleteFile);
   }
+  BOOL SetFileDispositionExByHandle(FileHandle file, DWORD flags) override {
+    return files_.SetFileDispositionExByHandle(file, flags);
+  }
   BOOL CloseHandle(FileHandle file) override { return files_.CloseHandle(file); }
 
  private:

@@ -69,6 +69,9 @@ class AnsiPathRules : public Files {
   BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override {
     return passed(files_.SetFileDispositionByHandle(file, deleteFile));
   }
+  BOOL SetFileDispositionExByHandle(FileHandle file, DWORD flags) override {
+    return passed(files_.SetFileDispositionExByHandle(file, flags));
+  }
   BOOL CloseHandle(FileHandle file) override { return passed(files_.CloseHandle(file)); }
   HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) override {
     return files_.SHGetKnownFolderPath(folder, path);

@@ -109,6 +109,11 @@ class AlarmFiles : public Files, AlarmLastError {
   BOOL SetFileDispositionByHandle(FileHandle, BOOL deleteFile) override {
     return refuse(alarm_, "SetFileDispositionByHandle " + std::to_string(deleteFile), FALSE_);
   }
+  BOOL SetFileDispositionExByHandle(FileHandle file, DWORD flags) override {
+    // Without the delete flag it keeps the entry: the preview asks so whether the system knows the call.
+    if (!(flags & FILE_DISPOSITION_FLAG_DELETE_)) return passing(), real_.SetFileDispositionExByHandle(file, flags);
+    return refuse(alarm_, "SetFileDispositionExByHandle " + std::to_string(flags), FALSE_);
+  }
   BOOL CloseHandle(FileHandle file) override { return passing(), real_.CloseHandle(file); }
   HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) override {
     return passing(), real_.SHGetKnownFolderPath(folder, path);

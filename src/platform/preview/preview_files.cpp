@@ -225,6 +225,28 @@ BOOL PreviewFiles::SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) 
   return TRUE_;
 }
 
+BOOL PreviewFiles::SetFileDispositionExByHandle(FileHandle file, DWORD flags) {
+  const auto open = open_.find(file);
+  if (open == open_.end()) return fail(static_cast<DWORD>(ERROR_INVALID_HANDLE_));
+  // Whether the system knows the call at all, asked with no flag: that keeps the entry.
+  if (!real_.SetFileDispositionExByHandle(file, 0)) return failFromReal();
+  bool goes = (flags & FILE_DISPOSITION_FLAG_DELETE_) != 0;
+  if (goes) {
+    const DWORD attributes = GetFileAttributesA(open->second.path);
+    if (attributes == INVALID_FILE_ATTRIBUTES_) return FALSE_;
+    if ((attributes & FILE_ATTRIBUTE_READONLY_) && !(flags & FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE_))
+      return fail(static_cast<DWORD>(ERROR_ACCESS_DENIED_));
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY_) {
+      std::vector<DirEntry> entries;
+      if (ListFolder(open->second.path, &entries) && !entries.empty()) return fail(ERROR_DIR_NOT_EMPTY_);
+    } else if (!(flags & FILE_DISPOSITION_FLAG_POSIX_SEMANTICS_) && othersUse(open->second.path)) {
+      goes = false;  // as with the plain disposition: it stays until the other handle goes
+    }
+  }
+  open->second.deleteOnClose = goes;
+  return TRUE_;
+}
+
 BOOL PreviewFiles::CloseHandle(FileHandle file) {
   const auto open = open_.find(file);
   if (open != open_.end()) {

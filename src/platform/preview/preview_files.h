@@ -57,6 +57,7 @@ class PreviewFiles : public Files {
   BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) override;
   BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override;
   BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override;
+  BOOL SetFileDispositionExByHandle(FileHandle file, DWORD flags) override;
   BOOL CloseHandle(FileHandle file) override;
   HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) override;
 

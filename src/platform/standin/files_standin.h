@@ -64,6 +64,7 @@ class StandinFiles : public Files {
     CreateFile,
     SetFileAttributesByHandle,
     SetFileDispositionByHandle,
+    SetFileDispositionExByHandle,
   };
 
   // One call as it arrived and how it ended.
@@ -89,13 +90,15 @@ class StandinFiles : public Files {
   // files_standin_handles.cpp. An open entry is the host path it was opened on:
   // a link itself with FILE_FLAG_OPEN_REPARSE_POINT, else what it points to. A
   // folder needs FILE_FLAG_BACKUP_SEMANTICS; DELETE access to a file held in use
-  // is a sharing violation; a read-only file refuses its delete disposition.
+  // is a sharing violation; a read-only file refuses its delete disposition
+  // (the disposition with FileDispositionInfoEx may ignore that).
   FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) override;
   bool GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) override;
   // The attributes as listed, and the host's link count.
   BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) override;
   BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override;
   BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override;
+  BOOL SetFileDispositionExByHandle(FileHandle file, DWORD flags) override;
   BOOL CloseHandle(FileHandle file) override;
   // The folders as set; E_INVALIDARG (0x80070057) for one that is not.
   HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) override;
@@ -118,6 +121,9 @@ class StandinFiles : public Files {
   // that opening one (even with FILE_FLAG_OPEN_REPARSE_POINT) and deleting one
   // reach the file it points to. Links to folders stay reparse points.
   void setWineFileLinks(bool wine) { wineFileLinks_ = wine; }
+  // Whether FileDispositionInfoEx is known, as from Windows 10 on; without it
+  // (as under Wine 8) it fails with ERROR_INVALID_PARAMETER.
+  void setPosixDeleteOffered(bool offered) { posixDeleteOffered_ = offered; }
   void setFolder(KnownFolder folder, std::wstring path) { folders_[folder] = std::move(path); }
   void forgetFolder(KnownFolder folder) { folders_.erase(folder); }
   int openHandleCount() const { return static_cast<int>(handles_.size()); }
@@ -152,12 +158,15 @@ class StandinFiles : public Files {
   OpenEntry* openEntry(FileHandle file);
   // The same for a call on an open entry, recorded under the entry's host path.
   OpenEntry* enter(Call& call, FileHandle file);
+  // The delete disposition, set or cleared; a read-only file refuses it unless told to ignore that.
+  BOOL setDisposition(Call call, FileHandle file, bool deleteFile, bool ignoreReadOnly);
   // "\\?\X:\..." for a host path on a mapped drive.
   std::optional<std::wstring> windowsPath(const std::filesystem::path& host) const;
 
   Text& text_;
   std::map<char, std::filesystem::path> drives_;
   std::map<char, std::filesystem::path> canonicalDrives_;  // the drives' folders with their links resolved
+  bool posixDeleteOffered_ = false;
   std::set<std::filesystem::path> held_;
   std::map<Op, std::pair<DWORD, int>> faults_;
   std::vector<Call> calls_;

@@ -189,12 +189,27 @@ BOOL StandinFiles::SetFileAttributesByHandle(FileHandle file, DWORD attributes) 
 }
 
 BOOL StandinFiles::SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) {
-  Call call{Op::SetFileDispositionByHandle, {}, static_cast<DWORD>(deleteFile)};
+  return setDisposition(Call{Op::SetFileDispositionByHandle, {}, static_cast<DWORD>(deleteFile)}, file, deleteFile != 0,
+                        false);
+}
+
+BOOL StandinFiles::SetFileDispositionExByHandle(FileHandle file, DWORD flags) {
+  Call call{Op::SetFileDispositionExByHandle, {}, flags};
+  if (!posixDeleteOffered_) {
+    if (enter(call, file) == nullptr) return FALSE_;
+    return fail(std::move(call), ERROR_INVALID_PARAMETER_);
+  }
+  // One handle at a time is all this host models: the name goes when it closes either way.
+  return setDisposition(std::move(call), file, (flags & FILE_DISPOSITION_FLAG_DELETE_) != 0,
+                        (flags & FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE_) != 0);
+}
+
+BOOL StandinFiles::setDisposition(Call call, FileHandle file, bool deleteFile, bool ignoreReadOnly) {
   OpenEntry* open = enter(call, file);
   if (open == nullptr) return FALSE_;
   const fs::path host = currentHost(*open);
   const HostEntry entry = inspect(host);
-  if (deleteFile && !entry.link && !entry.folder && (entry.perms & kAnyWrite) == fs::perms::none)
+  if (deleteFile && !ignoreReadOnly && !entry.link && !entry.folder && (entry.perms & kAnyWrite) == fs::perms::none)
     return fail(std::move(call), static_cast<DWORD>(ERROR_ACCESS_DENIED_));
   std::error_code failure;
   if (deleteFile && entry.folder && !entry.link && !fs::is_empty(host, failure))

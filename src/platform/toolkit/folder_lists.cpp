@@ -22,9 +22,12 @@ bool isDotName(const std::wstring& name) { return name == L"." || name == L"..";
 template <class Keep>
 std::vector<FolderEntry> listedEntries(const Window* window, const std::wstring& folder, Keep keep) {
   std::vector<FolderEntry> kept;
-  if (window == nullptr || !window->listFolder() || folder.empty()) return kept;
+  if (window == nullptr || folder.empty()) return kept;
   std::vector<FolderEntry> entries;
-  if (!window->listFolder()(folder, &entries)) return kept;
+  if (const std::vector<FolderEntry>* held = window->heldListing(folder))
+    entries = *held;
+  else if (!window->listFolder() || !window->listFolder()(folder, &entries))
+    return kept;
   for (FolderEntry& entry : entries)
     if (!isDotName(entry.name) && keep(entry.attributes)) kept.push_back(std::move(entry));
   // Names that compare equal (only case differs, on a case-sensitive file

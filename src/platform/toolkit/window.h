@@ -69,6 +69,17 @@ class Window : public Control {
 
   std::function<void()> onUnload;
 
+  // A listing the program has just read, lent to the folder lists: while it is
+  // held, a list showing `folder` (spelled exactly so) takes its entries from
+  // it instead of reading the folder again.
+  void holdListing(std::wstring folder, std::vector<FolderEntry> entries) {
+    held_ = HeldListing{std::move(folder), std::move(entries), true};
+  }
+  void dropListing() { held_ = {}; }
+  const std::vector<FolderEntry>* heldListing(const std::wstring& folder) const {
+    return held_.holding && held_.folder == folder ? &held_.entries : nullptr;
+  }
+
  private:
   void adopt(std::unique_ptr<Control> control, Control& parent);
 
@@ -78,6 +89,11 @@ class Window : public Control {
   Compare compareText_;
   SortKey sortKey_;
   ListFolder listFolder_;
+  struct HeldListing {
+    std::wstring folder;
+    std::vector<FolderEntry> entries;
+    bool holding = false;
+  } held_;
 };
 
 }  // namespace tv::tk

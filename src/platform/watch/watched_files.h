@@ -49,6 +49,9 @@ class WatchedFiles : public Files {
   BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override {
     return inner_.SetFileDispositionByHandle(file, deleteFile);
   }
+  BOOL SetFileDispositionExByHandle(FileHandle file, DWORD flags) override {
+    return inner_.SetFileDispositionExByHandle(file, flags);
+  }
   BOOL CloseHandle(FileHandle file) override { return inner_.CloseHandle(file); }
   HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) override {
     return inner_.SHGetKnownFolderPath(folder, path);

@@ -121,6 +121,16 @@ BOOL Win32Files::SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) {
   return ::SetFileInformationByHandle(toHandle(file), FileDispositionInfo, &info, sizeof info);
 }
 
+BOOL Win32Files::SetFileDispositionExByHandle(FileHandle file, DWORD flags) {
+  // FILE_DISPOSITION_INFO_EX and its class, which the headers give only to
+  // programs that ask for Windows 10 as their least system.
+  struct {
+    ULONG Flags;
+  } info{flags};
+  constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+  return ::SetFileInformationByHandle(toHandle(file), kFileDispositionInfoEx, &info, sizeof info);
+}
+
 BOOL Win32Files::CloseHandle(FileHandle file) { return ::CloseHandle(toHandle(file)); }
 
 HRESULT Win32Files::SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) {
