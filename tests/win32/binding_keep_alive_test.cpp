@@ -96,6 +96,34 @@ TEST_F(KeepAliveTest, ClicksAndACloseSentDuringTheRunAreHandledAfterItOnce) {
   EXPECT_EQ(closes, 1);
 }
 
+// A message another thread or program sends is answered inside the look at
+// the queue, and under Wine that look then ends: the lines shown must still be
+// drawn, or a screen reader asking all the time would freeze the list.
+TEST_F(KeepAliveTest, TheListIsDrawnEvenWhenAnotherThreadsMessageWasWaiting) {
+  binding.show();
+  window.doEvents();
+  HWND list = named("lstStatus");
+  RECT rect{};
+  ASSERT_FALSE(GetUpdateRect(list, &rect, FALSE)) << "drawn once shown";
+  BOOL waitsToBeDrawn = TRUE;
+  std::atomic<bool> answered{false};
+  std::thread other;
+  cmdGo.onClick = [&] {
+    lstStatus.addItem(L"first");
+    Sleep(250);
+    other = std::thread([&] { answered = SendMessageW(top(), WM_NULL, 0, 0) == 0; });
+    // Until the other thread's message waits for this thread.
+    while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE)) Sleep(1);
+    window.keepAlive();
+    waitsToBeDrawn = GetUpdateRect(list, &rect, FALSE);
+  };
+  SendMessageW(named("cmdGo"), BM_CLICK, 0, 0);
+  other.join();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(listLines(list), Lines{L"first"});
+  EXPECT_FALSE(waitsToBeDrawn);
+}
+
 // Repeated calls within a fifth of a second do nothing: a run of many short
 // lines pays for the look at the queue a few times a second, not per line.
 TEST_F(KeepAliveTest, LinesAddedBetweenTwoLooksWaitForTheNext) {

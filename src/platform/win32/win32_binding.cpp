@@ -320,6 +320,10 @@ void Win32Binding::keepAlive() {
       later.push_back(message);
   }
   for (const MSG& waiting : later) PostMessageW(waiting.hwnd, waiting.message, waiting.wParam, waiting.lParam);
+  // A look that answered a sent message ends there (a filtered PeekMessageW
+  // then returns nothing more): what still waits to be drawn is drawn now, so
+  // that a program asking all the time does not freeze the picture.
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   keepingAlive_ = false;
   keptAliveAt_ = GetTickCount64();
 }
