@@ -12,6 +12,8 @@ class ScreenPixels {
   explicit ScreenPixels(const RECT& area);
   // How many pixels have exactly this colour (a COLORREF).
   int count(COLORREF color) const;
+  // The same pixels in the same places.
+  bool operator==(const ScreenPixels& other) const = default;
 
  private:
   std::vector<std::uint32_t> pixels_;
