@@ -76,18 +76,12 @@ struct SubFolder {
   DWORD attributes;  // as listed
 };
 
-// A sub-folder emptied, held open (so that no other can take its place under
-// the same identity) until it is removed.
+// A sub-folder emptied, held open until it is removed: through this handle,
+// whatever lies at its path by then.
 struct EmptiedFolder {
   ScopedFileHandle handle;
   std::string path;
-  FileInformation identity;
 };
-
-bool sameEntry(const FileInformation& a, const FileInformation& b) {
-  return a.volumeSerialNumber == b.volumeSerialNumber && a.fileIndex == b.fileIndex &&
-         a.fileIndexHigh == b.fileIndexHigh;
-}
 
 // The folder to empty, opened and checked.
 struct CheckedFolder {
@@ -239,7 +233,7 @@ class FolderWalk {
   std::optional<EmptiedFolder> emptySubFolder(const SubFolder& sub, const std::wstring& parentFinal) {
     if (sub.attributes & FILE_ATTRIBUTE_REPARSE_POINT_) return std::nullopt;  // a link: neither followed nor removed
     if (!isPlainName(sub.name)) return std::nullopt;
-    EmptiedFolder folder{ScopedFileHandle(files_), text_.ToAnsi(sub.path), {}};
+    EmptiedFolder folder{ScopedFileHandle(files_), text_.ToAnsi(sub.path)};
     if (text_.FromAnsi(folder.path) != sub.path) return std::nullopt;
     folder.handle = ScopedFileHandle(
         files_, files_.CreateFileA(folder.path, kFolderAccess, kShareReadWriteDelete, kOpenEntryItself));
@@ -247,22 +241,22 @@ class FolderWalk {
     // Still the folder that was listed, not a link put in its place since.
     const std::optional<std::wstring> final = finalPathOf(files_, folder.handle.get());
     if (!final || *final != finalPathIn(parentFinal, sub.name)) return std::nullopt;
-    if (!files_.GetFileInformationByHandle(folder.handle.get(), &folder.identity) ||
-        (folder.identity.attributes & FILE_ATTRIBUTE_REPARSE_POINT_))
+    FileInformation opened;
+    if (!files_.GetFileInformationByHandle(folder.handle.get(), &opened) ||
+        (opened.attributes & FILE_ATTRIBUTE_REPARSE_POINT_))
       return std::nullopt;
     empty(sub.path + L"\\", folder.handle.get(), *final);
     return folder;
   }
 
-  // Removes an emptied sub-folder through a handle that is checked to be that
-  // very folder, never by its path alone: a link put in its place since is not
-  // what goes. (The walk's own handle does not ask for deletion: the system's
-  // folder listing does not share with a handle that does.)
+  // Removes an emptied sub-folder through a handle reopened from the walk's
+  // own, never by its path: a link put in its place since is not what goes.
+  // (The walk's handle does not ask for deletion itself: the system's folder
+  // listing does not share with a handle that does.)
   void remove(const EmptiedFolder& sub) {
-    ScopedFileHandle folder(
-        files_, files_.CreateFileA(sub.path, DELETE_ | FILE_READ_ATTRIBUTES_, kShareReadWriteDelete, kOpenEntryItself));
-    FileInformation now;
-    if (!folder || !files_.GetFileInformationByHandle(folder.get(), &now) || !sameEntry(now, sub.identity)) return;
+    ScopedFileHandle folder(files_, files_.ReOpenFile(sub.handle.get(), DELETE_ | FILE_READ_ATTRIBUTES_,
+                                                      kShareReadWriteDelete, kOpenEntryItself));
+    if (!folder) return;
     // One that still holds something (hidden, held, a link) stays, as it should: reported all the same.
     if (!files_.SetFileDispositionByHandle(folder.get(), 1))
       reportIgnoredFailure("RemoveDirectory", files_.GetLastError(), text_.FromAnsi(sub.path));

@@ -103,9 +103,6 @@ struct DirEntry {
 struct FileInformation {
   DWORD attributes = 0;
   DWORD numberOfLinks = 0;  // the names the file has (hard links)
-  // Together, which file or folder it is, whatever its name.
-  std::uint64_t volumeSerialNumber = 0;
-  std::uint64_t fileIndex = 0, fileIndexHigh = 0;
 };
 
 class Files {
@@ -128,6 +125,9 @@ class Files {
   // CreateFileA on an existing entry; FILE_FLAG_BACKUP_SEMANTICS opens a folder.
   // Zero when it fails.
   virtual FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) = 0;
+  // ReOpenFile: another handle on the very entry `file` holds, whatever now
+  // lies at its path; zero when it fails.
+  virtual FileHandle ReOpenFile(FileHandle file, DWORD access, DWORD share, DWORD flags) = 0;
   // GetFinalPathNameByHandleW (VOLUME_NAME_DOS): where the open entry really is,
   // "\\?\C:\..." as the system stores it, in its wide form; false when it cannot tell.
   virtual bool GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) = 0;

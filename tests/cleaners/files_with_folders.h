@@ -69,6 +69,9 @@ class FilesWithFolders : public Files {
   BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override {
     return files_.SetFileDispositionByHandle(file, deleteFile);
   }
+  FileHandle ReOpenFile(FileHandle file, DWORD access, DWORD share, DWORD flags) override {
+    return files_.ReOpenFile(file, access, share, flags);
+  }
   BOOL SetFileDispositionExByHandle(FileHandle file, DWORD flags) override {
     return files_.SetFileDispositionExByHandle(file, flags);
   }

@@ -69,6 +69,11 @@ class AnsiPathRules : public Files {
   BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override {
     return passed(files_.SetFileDispositionByHandle(file, deleteFile));
   }
+  FileHandle ReOpenFile(FileHandle file, DWORD access, DWORD share, DWORD flags) override {
+    const FileHandle reopened = files_.ReOpenFile(file, access, share, flags);
+    passed(reopened ? TRUE_ : FALSE_);
+    return reopened;
+  }
   BOOL SetFileDispositionExByHandle(FileHandle file, DWORD flags) override {
     return passed(files_.SetFileDispositionExByHandle(file, flags));
   }

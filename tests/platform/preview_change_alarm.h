@@ -109,6 +109,9 @@ class AlarmFiles : public Files, AlarmLastError {
   BOOL SetFileDispositionByHandle(FileHandle, BOOL deleteFile) override {
     return refuse(alarm_, "SetFileDispositionByHandle " + std::to_string(deleteFile), FALSE_);
   }
+  FileHandle ReOpenFile(FileHandle file, DWORD access, DWORD share, DWORD flags) override {
+    return passing(), real_.ReOpenFile(file, access, share, flags);
+  }
   BOOL SetFileDispositionExByHandle(FileHandle file, DWORD flags) override {
     // Without the delete flag it keeps the entry: the preview asks so whether the system knows the call.
     if (!(flags & FILE_DISPOSITION_FLAG_DELETE_)) return passing(), real_.SetFileDispositionExByHandle(file, flags);

@@ -177,6 +177,24 @@ FileHandle PreviewFiles::CreateFileA(const std::string& path, DWORD access, DWOR
   return file;
 }
 
+FileHandle PreviewFiles::ReOpenFile(FileHandle file, DWORD access, DWORD /*share*/, DWORD flags) {
+  if (flags & ~kHarmlessFlags) return fail(static_cast<DWORD>(ERROR_ACCESS_DENIED_)), FileHandle{};
+  const auto open = open_.find(file);
+  if (open == open_.end()) return fail(static_cast<DWORD>(ERROR_INVALID_HANDLE_)), FileHandle{};
+  const std::string path = open->second.path;
+  // As CreateFileA does: a folder reopened for deletion asks the system for
+  // none, once it is known that nobody holds the folder against it.
+  const DWORD attributes = (access & DELETE_) ? real_.GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES_;
+  if (attributes != INVALID_FILE_ATTRIBUTES_ && (attributes & FILE_ATTRIBUTE_DIRECTORY_)) {
+    if (const DWORD error = heldError(path, true)) return fail(error), FileHandle{};
+    access &= ~DELETE_;
+  }
+  const FileHandle reopened = real_.ReOpenFile(file, access, kShareReadWriteDelete, flags);
+  if (!reopened) return failFromReal(), FileHandle{};
+  open_[reopened] = Open{path};
+  return reopened;
+}
+
 bool PreviewFiles::FindFirstFileA(const std::string& path, DirEntry* entry) {
   if (const DWORD error = goneError(path)) return fail(error);
   if (!real_.FindFirstFileA(path, entry)) return failFromReal();

@@ -53,6 +53,7 @@ class PreviewFiles : public Files {
   bool FindFirstFileA(const std::string& path, DirEntry* entry) override;
   DWORD GetLastError() override { return lastError_; }
   FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) override;
+  FileHandle ReOpenFile(FileHandle file, DWORD access, DWORD share, DWORD flags) override;
   bool GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) override;
   BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) override;
   BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override;

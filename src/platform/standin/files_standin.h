@@ -65,6 +65,7 @@ class StandinFiles : public Files {
     SetFileAttributesByHandle,
     SetFileDispositionByHandle,
     SetFileDispositionExByHandle,
+    ReOpenFile,
   };
 
   // One call as it arrived and how it ended.
@@ -93,6 +94,7 @@ class StandinFiles : public Files {
   // is a sharing violation; a read-only file refuses its delete disposition
   // (the disposition with FileDispositionInfoEx may ignore that).
   FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) override;
+  FileHandle ReOpenFile(FileHandle file, DWORD access, DWORD share, DWORD flags) override;
   bool GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) override;
   // The attributes as listed, and the host's link count.
   BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) override;

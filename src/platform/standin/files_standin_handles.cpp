@@ -133,6 +133,23 @@ FileHandle StandinFiles::CreateFileA(const std::string& path, DWORD access, DWOR
   return handle;
 }
 
+FileHandle StandinFiles::ReOpenFile(FileHandle file, DWORD access, DWORD /*share*/, DWORD /*flags*/) {
+  Call call{Op::ReOpenFile, {}, access};
+  const OpenEntry* open = enter(call, file);
+  if (open == nullptr) return FileHandle{};
+  OpenEntry again{currentHost(*open)};
+  if ((access & DELETE_) && isHeld(again.host)) return fail(std::move(call), ERROR_SHARING_VIOLATION_), FileHandle{};
+#ifdef __linux__
+  // The same entry, wherever it has gone since.
+  if (open->descriptor >= 0) again.descriptor = ::fcntl(open->descriptor, F_DUPFD_CLOEXEC, 0);
+#endif
+  const FileHandle handle{nextHandle_};
+  nextHandle_ += 4;
+  handles_[handle.bits()] = std::move(again);
+  succeed(std::move(call));
+  return handle;
+}
+
 bool StandinFiles::GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) {
   const OpenEntry* open = openEntry(file);
   if (open == nullptr) {
@@ -163,13 +180,6 @@ BOOL StandinFiles::GetFileInformationByHandle(FileHandle file, FileInformation* 
   }
   information->attributes = attributesOf(host, wideName(host));
   information->numberOfLinks = static_cast<DWORD>(links);
-#ifdef __linux__
-  struct stat status {};
-  if (open->descriptor >= 0 && ::fstat(open->descriptor, &status) == 0) {
-    information->volumeSerialNumber = static_cast<std::uint64_t>(status.st_dev);
-    information->fileIndex = static_cast<std::uint64_t>(status.st_ino);
-  }
-#endif
   return 1;
 }
 

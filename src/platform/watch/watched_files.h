@@ -49,6 +49,9 @@ class WatchedFiles : public Files {
   BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override {
     return inner_.SetFileDispositionByHandle(file, deleteFile);
   }
+  FileHandle ReOpenFile(FileHandle file, DWORD access, DWORD share, DWORD flags) override {
+    return inner_.ReOpenFile(file, access, share, flags);
+  }
   BOOL SetFileDispositionExByHandle(FileHandle file, DWORD flags) override {
     return inner_.SetFileDispositionExByHandle(file, flags);
   }

@@ -20,6 +20,7 @@ class Win32Files : public Files {
 
   // files_win32_handles.cpp
   FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) override;
+  FileHandle ReOpenFile(FileHandle file, DWORD access, DWORD share, DWORD flags) override;
   bool GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) override;
   BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) override;
   BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override;

@@ -5,22 +5,12 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include <cstring>
-
 #include "platform/win32/files_win32.h"
 
 namespace tv {
 namespace {
 
 HANDLE toHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file.bits()); }
-
-// FILE_ID_INFO and its class (Windows 8 and later), which the headers give only
-// to programs that ask for Windows 8 as their least system.
-struct FileIdInfoData {
-  ULONGLONG VolumeSerialNumber;
-  BYTE Identifier[16];
-};
-constexpr auto kFileIdInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18);
 
 const KNOWNFOLDERID& folderId(KnownFolder folder) {
   switch (folder) {
@@ -68,6 +58,11 @@ FileHandle Win32Files::CreateFileA(const std::string& path, DWORD access, DWORD 
   return file == INVALID_HANDLE_VALUE ? FileHandle{} : FileHandle{reinterpret_cast<std::uintptr_t>(file)};
 }
 
+FileHandle Win32Files::ReOpenFile(FileHandle file, DWORD access, DWORD share, DWORD flags) {
+  const HANDLE reopened = ::ReOpenFile(toHandle(file), access, share, flags);
+  return reopened == INVALID_HANDLE_VALUE ? FileHandle{} : FileHandle{reinterpret_cast<std::uintptr_t>(reopened)};
+}
+
 bool Win32Files::GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) {
   std::wstring buffer(MAX_PATH, L'\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -85,8 +80,9 @@ bool Win32Files::GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) 
 }
 
 BOOL Win32Files::GetFileInformationByHandle(FileHandle file, FileInformation* information) {
-  // Asked class by class: GetFileInformationByHandle itself also queries the
-  // volume, which under Wine is a round trip to the mount manager for every file.
+  // Asked class by class: GetFileInformationByHandle itself (and FileIdInfo)
+  // also queries the volume, which under Wine is a round trip to the mount
+  // manager, a millisecond and more each time.
   FILE_BASIC_INFO basic{};
   FILE_STANDARD_INFO standard{};
   if (!::GetFileInformationByHandleEx(toHandle(file), FileBasicInfo, &basic, sizeof basic) ||
@@ -94,18 +90,6 @@ BOOL Win32Files::GetFileInformationByHandle(FileHandle file, FileInformation* in
     return FALSE;
   information->attributes = basic.FileAttributes;
   information->numberOfLinks = standard.NumberOfLinks;
-  FileIdInfoData id{};
-  if (::GetFileInformationByHandleEx(toHandle(file), kFileIdInfo, &id, sizeof id)) {
-    information->volumeSerialNumber = id.VolumeSerialNumber;
-    std::memcpy(&information->fileIndex, id.Identifier, sizeof information->fileIndex);
-    std::memcpy(&information->fileIndexHigh, id.Identifier + 8, sizeof information->fileIndexHigh);
-    return TRUE;
-  }
-  // Systems before Windows 8 know no FileIdInfo.
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(toHandle(file), &info)) return FALSE;
-  information->volumeSerialNumber = info.dwVolumeSerialNumber;
-  information->fileIndex = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
   return TRUE;
 }
 
