@@ -1,15 +1,14 @@
 // Where the memory of the status list goes under a large clean run: 100,000
 // status lines, each way in a process of its own, as working set grown per
 // line once they are all in, and at the peak while they went in:
-//   model with keys  the list model of a window with the system's sort keys
-//   model            the list model comparing texts (no sort keys)
+//   model            the list model of a window with no binding
 //   listbox          a bare hidden sorted LISTBOX given the lines in order,
 //                    as the window gets them (the system's own copy)
 //   window           the program's window: one press whose run adds the
 //                    lines, the model and its LISTBOX together
-// With the exact payload: characters per line, and sort key bytes per line.
+// With the exact payload: characters per line.
 //   status_list_memory_bench_win32          every way, each in a child process
-//   status_list_memory_bench_win32 WAY      one way ("model-keys", "model", "listbox", "window")
+//   status_list_memory_bench_win32 WAY      one way ("model", "listbox", "window")
 #include <windows.h>
 
 #include <algorithm>
@@ -62,14 +61,13 @@ void measure(const char* way, F&& fill) {
   std::fflush(stdout);
 }
 
-void fillModel(const std::vector<std::wstring>& lines, bool withKeys) {
+void fillModel(const std::vector<std::wstring>& lines) {
   tv::Win32Text text;
   tv::tk::Window window{"Form1", {0, 0, 9630, 6930}, [&text](const std::wstring& a, const std::wstring& b) {
                           return compareTexts(text, a, b);
                         }};
-  if (withKeys) window.setSortKey([&text](const std::wstring& line) { return text.SortKey(line); });
   auto& list = window.add<tv::tk::ListBox>(window, "List1", tv::tk::Twips{240, 3240, 5475, 1395}, true);
-  measure(withKeys ? "model with keys" : "model", [&] {
+  measure("model", [&] {
     for (const std::wstring& line : lines) tv::addStatusLine(list, line);
   });
 }
@@ -103,22 +101,16 @@ void fillWindow(const std::vector<std::wstring>& lines) {
 }
 
 void payload(const std::vector<std::wstring>& lines) {
-  tv::Win32Text text;
-  double characters = 0, keyBytes = 0;
-  for (const std::wstring& line : lines) {
-    characters += static_cast<double>(line.size());
-    keyBytes += static_cast<double>(text.SortKey(line).size());
-  }
-  std::printf("  payload: %.1f characters per line (%.0f bytes with its end), sort key %.0f bytes per line\n",
-              characters / kLines, (characters / kLines + 1) * sizeof(wchar_t), keyBytes / kLines);
+  double characters = 0;
+  for (const std::wstring& line : lines) characters += static_cast<double>(line.size());
+  std::printf("  payload: %.1f characters per line (%.0f bytes with its end)\n", characters / kLines,
+              (characters / kLines + 1) * sizeof(wchar_t));
 }
 
 int runWay(const char* way) {
   const std::vector<std::wstring> lines = tv::bench::statusLines(kLines);
-  if (!std::strcmp(way, "model-keys"))
-    fillModel(lines, true);
-  else if (!std::strcmp(way, "model"))
-    fillModel(lines, false);
+  if (!std::strcmp(way, "model"))
+    fillModel(lines);
   else if (!std::strcmp(way, "listbox"))
     fillListBox(lines);
   else if (!std::strcmp(way, "window"))
@@ -136,7 +128,7 @@ int runEveryWay() {
   std::fflush(stdout);
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
-  for (const wchar_t* way : {L"payload", L"model-keys", L"model", L"listbox", L"window"}) {
+  for (const wchar_t* way : {L"payload", L"model", L"listbox", L"window"}) {
     std::wstring command = L"\"" + std::wstring(self) + L"\" " + way;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

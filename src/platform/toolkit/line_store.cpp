@@ -12,13 +12,13 @@ std::size_t LineStore::chunkOf(std::size_t index) const {
   return static_cast<std::size_t>(std::distance(starts_.begin(), after)) - 1;
 }
 
-const LineStore::Line& LineStore::line(std::size_t index) const {
+const std::wstring& LineStore::at(std::size_t index) const {
   if (index >= size_) throw std::out_of_range("no line at this index");
   const std::size_t c = chunkOf(index);
   return chunks_[c][index - starts_[c]];
 }
 
-void LineStore::insert(std::size_t index, std::wstring text, std::string key) {
+void LineStore::insert(std::size_t index, std::wstring line) {
   if (index > size_) throw std::out_of_range("no place at this index");
   if (chunks_.empty()) {
     chunks_.emplace_back();
@@ -26,15 +26,15 @@ void LineStore::insert(std::size_t index, std::wstring text, std::string key) {
   }
   const std::size_t c = chunkOf(index);
   auto& chunk = chunks_[c];
-  chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(index - starts_[c]), Line{std::move(text), std::move(key)});
+  chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(index - starts_[c]), std::move(line));
   ++size_;
   for (std::size_t later = c + 1; later < starts_.size(); ++later) ++starts_[later];
 
   if (chunk.size() > kChunkLimit) {
     // Split in halves so either side has room for the next insertions.
     const std::size_t half = chunk.size() / 2;
-    std::vector<Line> back(std::make_move_iterator(chunk.begin() + static_cast<std::ptrdiff_t>(half)),
-                           std::make_move_iterator(chunk.end()));
+    std::vector<std::wstring> back(std::make_move_iterator(chunk.begin() + static_cast<std::ptrdiff_t>(half)),
+                                   std::make_move_iterator(chunk.end()));
     chunk.resize(half);
     const std::size_t backStart = starts_[c] + half;
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(c + 1), std::move(back));

@@ -1,7 +1,6 @@
-// The lines of a list box, in order, each with its sort key when the list
-// has one. A clean run may add a hundred thousand lines, each at its sorted
-// place, so lines live in chunks of bounded size: an insertion moves at most
-// one chunk's lines, not the whole list's.
+// The lines of a list box, in order. A clean run may add a hundred thousand
+// lines, each at its sorted place, so lines live in chunks of bounded size: an
+// insertion moves at most one chunk's lines, not the whole list's.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -13,10 +12,9 @@ class LineStore {
  public:
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  const std::wstring& at(std::size_t index) const { return line(index).text; }
-  const std::string& keyAt(std::size_t index) const { return line(index).key; }
+  const std::wstring& at(std::size_t index) const;
   // index 0..size()
-  void insert(std::size_t index, std::wstring text, std::string key = {});
+  void insert(std::size_t index, std::wstring line);
   void erase(std::size_t index);
   void clear();
   std::vector<std::wstring> toVector() const;
@@ -24,22 +22,16 @@ class LineStore {
   template <class F>
   void forEach(F&& visit) const {
     for (const auto& chunk : chunks_)
-      for (const auto& line : chunk) visit(line.text);
+      for (const auto& line : chunk) visit(line);
   }
 
  private:
-  struct Line {
-    std::wstring text;
-    std::string key;
-  };
-  const Line& line(std::size_t index) const;
-
   static constexpr std::size_t kChunkLimit = 512;
   // The chunk holding `index` (for index == size(), the last chunk) and the
   // index of the chunk's first line.
   std::size_t chunkOf(std::size_t index) const;
 
-  std::vector<std::vector<Line>> chunks_;
+  std::vector<std::vector<std::wstring>> chunks_;
   std::vector<std::size_t> starts_;  // index of each chunk's first line
   std::size_t size_ = 0;
 };

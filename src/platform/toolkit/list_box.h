@@ -60,14 +60,19 @@ class ListBox : public Control {
       : Control(kind, std::move(name), parent, place), sorted_(sorted) {}
 
  private:
-  int sortedPosition(const std::wstring& text, const std::string& key) const;
-  std::string keyOf(const std::wstring& text) const;
+  int sortedPosition(const std::wstring& text) const;
+  int placeAfterLastAdded(const std::wstring& text) const;
   void itemsChanged();
-  void lineAdded(int index);
+  void lineAdded(int index, const std::wstring& text);
   void additionsLost();
 
   bool sorted_;
   LineStore lines_;
+  // While a sorted list holds its lines in order (nothing put at a place by
+  // the program since it was last empty), the place after the line added last
+  // is tried first.
+  bool inOrder_ = true;
+  int afterLastAdded_ = 0;
   int listIndex_ = -1;
   std::uint64_t revision_ = 0;
   bool following_ = false;
