@@ -11,11 +11,13 @@ namespace tv::tk {
 int ListBox::sortedPosition(const std::wstring& text) const {
   if (const int place = placeAfterLastAdded(text); place >= 0) return place;
   const auto& compare = window()->compareText();
+  std::wstring line;
   int min = 0;
   int max = listCount() - 1;
   while (min <= max) {
     const int index = min + (max - min) / 2;
-    const int result = compare(item(index), text);
+    lines_.read(static_cast<std::size_t>(index), line);
+    const int result = compare(line, text);
     if (result == 0) return index;
     if (result > 0)
       max = index - 1;
@@ -33,8 +35,15 @@ int ListBox::placeAfterLastAdded(const std::wstring& text) const {
   const int place = afterLastAdded_;
   if (!inOrder_ || place < 0 || place > listCount()) return -1;
   const auto& compare = window()->compareText();
-  if (place > 0 && compare(item(place - 1), text) >= 0) return -1;
-  if (place < listCount() && compare(item(place), text) <= 0) return -1;
+  std::wstring line;
+  if (place > 0) {
+    lines_.read(static_cast<std::size_t>(place - 1), line);
+    if (compare(line, text) >= 0) return -1;
+  }
+  if (place < listCount()) {
+    lines_.read(static_cast<std::size_t>(place), line);
+    if (compare(line, text) <= 0) return -1;
+  }
   return place;
 }
 

@@ -27,7 +27,8 @@ class ListBox : public Control {
   void clear();
   // Counts are plain ints: a list of more than 32,767 lines keeps every line.
   int listCount() const { return static_cast<int>(lines_.size()); }
-  const std::wstring& item(int index) const { return lines_.at(static_cast<std::size_t>(index)); }
+  // A copy: the lines are kept packed, not as strings (see LineStore).
+  std::wstring item(int index) const { return lines_.at(static_cast<std::size_t>(index)); }
   // Every line, in order.
   std::vector<std::wstring> items() const { return lines_.toVector(); }
   // The selected line, or -1. Out-of-range values select nothing.
