@@ -2,7 +2,8 @@
 // list model of a window with no binding, each followed by selecting the last
 // line as the program does, against inserting the same lines into a plain
 // sorted std::vector with the same comparison. The comparison is the platform's:
-// the system's on Windows, the stand-in's elsewhere.
+// the system's on Windows, the stand-in's elsewhere. With the working set the
+// list's lines took, per line, against the reference's.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_timing.h"
+#include "bench/process_memory.h"
 #include "platform/toolkit/window.h"
 #include "status_lines.h"
 
@@ -35,25 +37,38 @@ int main() {
   PlatformText text;
   auto compare = [&text](const std::wstring& a, const std::wstring& b) { return text.CompareIgnoreCase(a, b); };
 
+  // The working set grown while the lines went in; the list lives on while the
+  // reference fills, so neither reuses memory the other gave back.
+  auto grownPerLine = [](const tv::bench::ProcessMemory& before) {
+    return (static_cast<double>(tv::bench::processMemory().workingSet) - static_cast<double>(before.workingSet)) /
+           kLines;
+  };
+
   std::size_t listed = 0;
+  double listBytes = 0;
+  tv::tk::Window window{"Form1", {0, 0, 9630, 6930}, compare};
+  auto& list = window.add<tv::tk::ListBox>(window, "List1", tv::tk::Twips{240, 3240, 5475, 1395}, true);
   const double listSeconds = secondsFor([&] {
-    tv::tk::Window window{"Form1", {0, 0, 9630, 6930}, compare};
-    auto& list = window.add<tv::tk::ListBox>(window, "List1", tv::tk::Twips{240, 3240, 5475, 1395}, true);
+    const tv::bench::ProcessMemory before = tv::bench::processMemory();
     for (const std::wstring& line : lines) {
       list.addItem(line);
       list.setListIndex(list.listCount() - 1);
     }
-    listed = list.items().size();
+    listBytes = grownPerLine(before);
+    listed = static_cast<std::size_t>(list.listCount());
   });
 
   std::size_t referenced = 0;
+  double referenceBytes = 0;
+  std::vector<std::wstring> sorted;
   const double referenceSeconds = secondsFor([&] {
-    std::vector<std::wstring> sorted;
+    const tv::bench::ProcessMemory before = tv::bench::processMemory();
     for (const std::wstring& line : lines) {
       const auto at = std::upper_bound(sorted.begin(), sorted.end(), line,
                                        [&](const std::wstring& a, const std::wstring& b) { return compare(a, b) < 0; });
       sorted.insert(at, line);
     }
+    referenceBytes = grownPerLine(before);
     referenced = sorted.size();
   });
 
@@ -61,6 +76,7 @@ int main() {
       "status list, headless: %zu lines %.2f s; sorted std::vector reference %.2f s; ratio %.2f"
       " (target <= 2)\n",
       listed, listSeconds, referenceSeconds, listSeconds / referenceSeconds);
+  std::printf("  working set grown: list %.0f bytes/line; reference %.0f bytes/line\n", listBytes, referenceBytes);
   if (referenced != listed) std::printf("the reference holds %zu lines\n", referenced);
   return 0;
 }

@@ -4,7 +4,8 @@
 // the same run: the same lines added straight to a sorted LISTBOX with drawing
 // held and no per-line selection (the fastest use of the bare control), and the
 // naive way (a visible sorted LISTBOX that draws and selects at every line) on a
-// smaller count, as lines per second.
+// smaller count, as lines per second. With the working set the run grew, per
+// line, and the process's peak working set after it.
 #include <windows.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "bench/process_memory.h"
 #include "clean/clean_run.h"
 #include "cleaners/status_list.h"
 #include "platform/win32/win32_binding.h"
@@ -65,7 +67,9 @@ int main() {
   form.Command2->onClick = [&] { tv::runClean(form.window(), steps); };
   HWND list = reinterpret_cast<HWND>(binding.handleOf(*form.List1));
   HWND button = reinterpret_cast<HWND>(binding.handleOf(*form.Command2));
+  const tv::bench::ProcessMemory before = tv::bench::processMemory();
   const double runSeconds = secondsFor([&] { SendMessageW(button, BM_CLICK, 0, 0); });
+  const tv::bench::ProcessMemory after = tv::bench::processMemory();
   const auto shown = SendMessageW(list, LB_GETCOUNT, 0, 0);
   pump();
 
@@ -91,6 +95,9 @@ int main() {
 
   std::printf("status list, window: one run adding %d lines shown in %.2f s (target < 3 s; list box holds %ld)\n",
               kLines, runSeconds, static_cast<long>(shown));
+  std::printf("  working set grown by the run: %.0f bytes/line; peak working set %.1f MiB (%.1f MiB before the run)\n",
+              (static_cast<double>(after.workingSet) - static_cast<double>(before.workingSet)) / kLines,
+              tv::bench::mebibytes(after.peakWorkingSet), tv::bench::mebibytes(before.workingSet));
   std::printf("  reference, bare sorted LISTBOX, drawing held, no per-line selection: %.2f s; ratio %.2f\n",
               bareSeconds, runSeconds / bareSeconds);
   std::printf(

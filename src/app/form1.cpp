@@ -24,8 +24,6 @@ Form1::Form1(Platform& platform)
       window_("Form1", kClientArea, [&text = platform.text](const std::wstring& a, const std::wstring& b) {
         return text.CompareIgnoreCase(a, b);
       }) {
-  if (platform.text.HasSortKeys())
-    window_.setSortKey([&text = platform.text](const std::wstring& line) { return text.SortKey(line); });
   describe();
   window_.setListFolder(listFolderThrough(platform.files, platform.text));
   wireHandlers();

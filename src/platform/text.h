@@ -13,10 +13,6 @@ class Text {
   // CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE): <0, 0 or >0. A sorted
   // list box orders its lines with it.
   virtual int CompareIgnoreCase(const std::wstring& a, const std::wstring& b) = 0;
-  // Whether the platform makes sort keys: bytes whose order, compared as
-  // unsigned bytes, is CompareIgnoreCase's order (equal keys: equal texts).
-  virtual bool HasSortKeys() const { return false; }
-  virtual std::string SortKey(const std::wstring& /*text*/) { return {}; }
 };
 
 }  // namespace tv

@@ -52,8 +52,6 @@ struct CleanerHarness {
             platform,    Module1(registry, text), status, lastValue, Dir1, File1, List2, List3, CacheDone, CookiesDone,
             CookieIndex, posixDeleteRefused} {
     window.setListFolder(listFolderThrough(platform.files, text));
-    // As the window does: each line's sort key made once, where the platform makes them.
-    if (text.HasSortKeys()) window.setSortKey([&text](const std::wstring& line) { return text.SortKey(line); });
     connectFolderLists(Dir1, File1);
   }
 

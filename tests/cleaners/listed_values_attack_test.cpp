@@ -443,7 +443,7 @@ TEST(ListedValuesAttack, SearchTextsOfOddShapesAreReadToTheirFirstZeroUnitExactl
   for (const auto& c : cases) again.setValue(HKEY_CURRENT_USER_, kWordWheel, c.name, REG_BINARY_, c.data);
   EXPECT_EQ(Clean(registry, enumerated_lists::WordWheelQuery), expected);
   EXPECT_EQ(registry.valueNames(HKEY_CURRENT_USER_, kWordWheel), std::vector<std::string>{});
-  // The window's sorted list, with its sort keys, takes every one of them.
+  // The window's sorted list takes every one of them.
   StandinText windowsText;
   std::vector<std::wstring> sortedLines = Clean(again, enumerated_lists::WordWheelQuery, windowsText, true);
   std::sort(sortedLines.begin(), sortedLines.end());

@@ -69,9 +69,7 @@ TEST(PreviewPlatform, PassesWhatOnlyReadsOrStaysInsideTheProgram) {
   EXPECT_NE(p.kernel.VirtualFree(block, 0, MEM_RELEASE_), FALSE_);
   EXPECT_EQ(real.kernel.calls().size(), 3u) << "the temp path and the block are the real kernel's";
 
-  // The sorted status list orders its lines by these, so they must be the real ones.
-  EXPECT_EQ(p.text.HasSortKeys(), real.text.HasSortKeys());
-  EXPECT_EQ(p.text.SortKey(L"-->C:\\a"), real.text.SortKey(L"-->C:\\a"));
+  // The sorted status list orders its lines by this, so it must be the real one.
   EXPECT_EQ(p.text.CompareIgnoreCase(L"-->C:\\x", L"->Completed<-"),
             real.text.CompareIgnoreCase(L"-->C:\\x", L"->Completed<-"));
   EXPECT_EQ(preview.refusals.calls(), std::vector<std::string>{});

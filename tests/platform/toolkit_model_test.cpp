@@ -1,6 +1,7 @@
 // The window model's event rules, which the window logic relies on.
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <cwctype>
 #include <functional>
 #include <optional>
@@ -59,24 +60,83 @@ TEST_F(ModelTest, EqualLinesGoInFrontOfTheOneTheSearchMeets) {
   EXPECT_EQ(list.items(), (std::vector<std::wstring>{L"X", L"x"}));
 }
 
-TEST_F(ModelTest, SortedListSearchesByKeyWhenThePlatformHasKeys) {
-  int comparisons = 0;
-  Window keyed{"Form1", {0, 0, 9630, 6930}, [&](const std::wstring& a, const std::wstring& b) {
-                 ++comparisons;
-                 return plainIgnoreCase(a, b);
-               }};
-  keyed.setSortKey([](const std::wstring& text) {
-    std::string key;
-    for (wchar_t c : text) key += static_cast<char>(std::towlower(c));
-    return key;
-  });
-  auto& list = keyed.add<ListBox>(keyed, "List1", Twips{}, true);
-  for (const wchar_t* line : {L"b", L"D", L"a", L"c", L"x", L"X"}) list.addItem(line);
-  EXPECT_EQ(list.items(), (std::vector<std::wstring>{L"a", L"b", L"c", L"D", L"X", L"x"}));
-  EXPECT_EQ(comparisons, 0) << "keys are made once per line; texts are not compared";
-  list.insertItem(0, L"z");  // a line put in its place by the program keeps its key too
-  list.removeItem(0);
-  EXPECT_EQ(list.addItem(L"C0"), 3);
+// The list as a sorted Windows list box fills it: each line where a plain
+// binary search over all the lines puts it, the search stopping at the first
+// line that compares equal; and a line put at a place wherever it is put.
+struct ReferenceList {
+  std::vector<std::wstring> lines;
+  int add(const std::wstring& text) {
+    int min = 0, max = static_cast<int>(lines.size()) - 1;
+    while (min <= max) {
+      const int index = min + (max - min) / 2;
+      const int result = plainIgnoreCase(lines[static_cast<std::size_t>(index)], text);
+      if (result == 0) {
+        min = index;
+        break;
+      }
+      if (result > 0)
+        max = index - 1;
+      else
+        min = index + 1;
+    }
+    lines.insert(lines.begin() + min, text);
+    return min;
+  }
+};
+
+// The list first tries the place after the line added last; wherever that
+// place is taken, it must be the one the search gives. Lines coming in order,
+// in reverse, with copies and lines equal but for case (which the search puts
+// in front of the equal line it meets), across many chunks of the list, and
+// after a line put at a place has left the list out of order.
+TEST_F(ModelTest, SortedListPutsEachLineWhereTheListBoxSearchPutsIt) {
+  auto numbered = [](int i) {
+    wchar_t name[16];
+    std::swprintf(name, 16, L"line %05d", i);
+    return std::wstring(name);
+  };
+  struct Step {
+    std::wstring added;
+    int placedAt = -1;  // >= 0: put at this place (insertItem) instead of added
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  std::vector<Case> cases = {
+      {"copies and case", {{L"a"}, {L"b"}, {L"B"}, {L"b"}, {L"c"}, {L"C"}, {L"c"}, {L"d"}, {L"b"}, {L"e"}}},
+      {"equal to the line before", {{L"x"}, {L"X"}, {L"x"}, {L"x"}}},
+      {"out of order after a placed line", {{L"a"}, {L"c"}, {L"z"}, {L"d", 3}, {L"e"}, {L"f"}, {L"b"}}},
+      {"in order again once cleared", {{L"b"}, {L"a", 0}, {L"", -2}, {L"a"}, {L"b"}, {L"c"}}},
+  };
+  Case ascending{"in order, each line twice in two cases, across chunks", {}};
+  Case descending{"in reverse, across chunks", {}};
+  for (int i = 0; i < 1500; ++i) {
+    ascending.steps.push_back({numbered(i)});
+    if (i % 3 == 0) ascending.steps.push_back({L"LINE" + numbered(i).substr(4)});
+    descending.steps.push_back({numbered(1500 - i)});
+  }
+  cases.push_back(ascending);
+  cases.push_back(descending);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& list = window.add<ListBox>(window, "List1", Twips{}, true);
+    ReferenceList reference;
+    for (std::size_t step = 0; step < c.steps.size(); ++step) {
+      const Step& s = c.steps[step];
+      if (s.placedAt == -2) {
+        list.clear();
+        reference.lines.clear();
+      } else if (s.placedAt >= 0) {
+        list.insertItem(s.placedAt, s.added);
+        reference.lines.insert(reference.lines.begin() + s.placedAt, s.added);
+      } else {
+        ASSERT_EQ(list.addItem(s.added), reference.add(s.added)) << "step " << step;
+      }
+    }
+    EXPECT_EQ(list.items(), reference.lines);
+  }
 }
 
 // What the command line prints: the lines in the order they come, not the

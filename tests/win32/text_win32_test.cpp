@@ -20,12 +20,10 @@ namespace {
 using text_cases::codesOf;
 using text_cases::signOf;
 
-std::vector<std::wstring> shownBySortedListModel(Text& text, const std::vector<std::wstring>& lines,
-                                                 bool bySortKey = false) {
+std::vector<std::wstring> shownBySortedListModel(Text& text, const std::vector<std::wstring>& lines) {
   tk::Window window{"Form1", {0, 0, 9630, 6930}, [&text](const std::wstring& a, const std::wstring& b) {
                       return text.CompareIgnoreCase(a, b);
                     }};
-  if (bySortKey) window.setSortKey([&text](const std::wstring& line) { return text.SortKey(line); });
   auto& list = window.add<tk::ListBox>(window, "List1", tk::Twips{}, true);
   for (const std::wstring& line : lines) {
     list.addItem(line);
@@ -58,8 +56,6 @@ std::vector<std::wstring> shownBySortedListBox(const std::vector<std::wstring>& 
 struct Win32TextTest : ::testing::Test {
   Win32Text text;
   StandinText standin;
-  // A text the comparison takes as empty.
-  bool wholeIgnorable(const std::wstring& t) { return text.CompareIgnoreCase(t, L"") == 0; }
 };
 
 TEST_F(Win32TextTest, ComparesAsTheCasesSayBothWays) {
@@ -70,12 +66,33 @@ TEST_F(Win32TextTest, ComparesAsTheCasesSayBothWays) {
   }
 }
 
+// Texts mostly in the system's order, as a folder's files come: the list model
+// then mostly finds each place next to the line added last. Some come twice,
+// once in the other case, and some out of order.
+std::vector<std::wstring> mostlyInOrder(Text& text, std::vector<std::wstring> texts) {
+  std::stable_sort(texts.begin(), texts.end(),
+                   [&text](const std::wstring& a, const std::wstring& b) { return text.CompareIgnoreCase(a, b) < 0; });
+  std::vector<std::wstring> added;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    added.push_back(texts[i]);
+    if (i % 4 == 0) {
+      std::wstring otherCase = texts[i];
+      for (wchar_t& c : otherCase)
+        if ((c | 0x20) >= L'a' && (c | 0x20) <= L'z') c ^= 0x20;
+      added.push_back(otherCase);
+    }
+    if (i % 9 == 0) added.push_back(texts[i / 2]);
+  }
+  return added;
+}
+
 // The list model with the system's comparison, the list model with the
 // stand-in's, and a real sorted list box show the same lines in the same order,
 // down to lines equal but for case.
 TEST_F(Win32TextTest, SortedListModelShowsWhatARealListBoxShows) {
   std::vector<text_cases::OrderCase> cases = text_cases::orderCases();
   cases.push_back({"tricky texts", text_cases::trickyTexts(300, 11), {}});
+  cases.push_back({"tricky texts mostly in order", mostlyInOrder(text, text_cases::trickyTexts(300, 13)), {}});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<std::wstring> real = shownBySortedListBox(c.added);
@@ -83,40 +100,7 @@ TEST_F(Win32TextTest, SortedListModelShowsWhatARealListBoxShows) {
       EXPECT_EQ(real, c.shown);
     }
     EXPECT_EQ(shownBySortedListModel(text, c.added), real);
-    if (std::none_of(c.added.begin(), c.added.end(), [this](const std::wstring& t) { return wholeIgnorable(t); })) {
-      EXPECT_EQ(shownBySortedListModel(text, c.added, true), real) << "searching by the system's sort keys";
-    }
     EXPECT_EQ(shownBySortedListModel(standin, c.added), real);
-  }
-}
-
-// The sort keys order texts exactly as the comparison does, equality included,
-// but for texts the comparison takes as empty (nothing but characters it passes
-// over, or nothing at all): Wine's keys still tell those apart. Every status
-// line holds a ">", so the status list never meets them.
-TEST_F(Win32TextTest, SortKeysOrderAsTheComparisonDoes) {
-  ASSERT_TRUE(text.HasSortKeys());
-  std::vector<std::wstring> texts;
-  for (const std::wstring& t : text_cases::trickyTexts(600, 23))
-    if (!wholeIgnorable(t)) texts.push_back(t);
-  for (const auto& c : text_cases::kCompareCases)
-    for (const wchar_t* t : {c.a, c.b})
-      if (!wholeIgnorable(t)) texts.push_back(t);
-  ASSERT_GT(texts.size(), 500u);
-  std::vector<std::string> keys;
-  for (const auto& t : texts) keys.push_back(text.SortKey(t));
-  int disagreements = 0;
-  for (size_t i = 0; i < texts.size() && disagreements < 20; ++i) {
-    EXPECT_FALSE(keys[i].empty());
-    for (size_t j = i + 1; j < texts.size(); j += 7) {
-      const int expected = signOf(text.CompareIgnoreCase(texts[i], texts[j]));
-      const int actual = signOf(keys[i].compare(keys[j]));
-      if (expected != actual) {
-        ++disagreements;
-        ADD_FAILURE() << codesOf(texts[i]) << " vs " << codesOf(texts[j]) << ": compare " << expected << ", keys "
-                      << actual;
-      }
-    }
   }
 }
 

@@ -1,6 +1,5 @@
 // Text conversion and comparison in a preview: they change nothing, so each
-// passes to the real platform, one by one (the sort keys too, which have a
-// default in the interface: left to it, a preview would sort another way).
+// passes to the real platform, one by one.
 #pragma once
 #include <string>
 
@@ -15,8 +14,6 @@ class PreviewText : public Text {
   std::string ToAnsi(const std::wstring& text) override { return real_.ToAnsi(text); }
   std::wstring FromAnsi(const std::string& bytes) override { return real_.FromAnsi(bytes); }
   int CompareIgnoreCase(const std::wstring& a, const std::wstring& b) override { return real_.CompareIgnoreCase(a, b); }
-  bool HasSortKeys() const override { return real_.HasSortKeys(); }
-  std::string SortKey(const std::wstring& text) override { return real_.SortKey(text); }
 
  private:
   Text& real_;

@@ -7,16 +7,17 @@
 namespace tv::tk {
 
 // The search a sorted Windows list box makes: a binary search that stops at the
-// first line comparing equal, so a new line goes in front of that one. With
-// sort keys the lines compare by key, in the same order.
-int ListBox::sortedPosition(const std::wstring& text, const std::string& key) const {
+// first line comparing equal, so a new line goes in front of that one.
+int ListBox::sortedPosition(const std::wstring& text) const {
+  if (const int place = placeAfterLastAdded(text); place >= 0) return place;
   const auto& compare = window()->compareText();
-  const bool byKey = static_cast<bool>(window()->sortKey());
+  std::wstring line;
   int min = 0;
   int max = listCount() - 1;
   while (min <= max) {
     const int index = min + (max - min) / 2;
-    const int result = byKey ? lines_.keyAt(static_cast<std::size_t>(index)).compare(key) : compare(item(index), text);
+    lines_.read(static_cast<std::size_t>(index), line);
+    const int result = compare(line, text);
     if (result == 0) return index;
     if (result > 0)
       max = index - 1;
@@ -26,33 +27,50 @@ int ListBox::sortedPosition(const std::wstring& text, const std::string& key) co
   return min;
 }
 
-std::string ListBox::keyOf(const std::wstring& text) const {
-  const auto& sortKey = window()->sortKey();
-  return sorted_ && sortKey ? sortKey(text) : std::string();
+// Lines often come in their sorted order (a folder's files do), each right
+// after the one before: two comparisons instead of a search. A line that sorts
+// strictly between the two lines around that place compares equal to no line of
+// a list in order, so the search would find that same place. -1 when it does not.
+int ListBox::placeAfterLastAdded(const std::wstring& text) const {
+  const int place = afterLastAdded_;
+  if (!inOrder_ || place < 0 || place > listCount()) return -1;
+  const auto& compare = window()->compareText();
+  std::wstring line;
+  if (place > 0) {
+    lines_.read(static_cast<std::size_t>(place - 1), line);
+    if (compare(line, text) >= 0) return -1;
+  }
+  if (place < listCount()) {
+    lines_.read(static_cast<std::size_t>(place), line);
+    if (compare(line, text) <= 0) return -1;
+  }
+  return place;
 }
 
 int ListBox::addItem(std::wstring text) {
-  std::string key = keyOf(text);
-  const int index = sorted_ ? sortedPosition(text, key) : listCount();
-  lines_.insert(static_cast<std::size_t>(index), std::move(text), std::move(key));
+  const int index = sorted_ ? sortedPosition(text) : listCount();
+  lines_.insert(static_cast<std::size_t>(index), text);
+  afterLastAdded_ = index + 1;
   if (listIndex_ >= index) ++listIndex_;
   itemsChanged();
-  lineAdded(index);
+  lineAdded(index, text);
   return index;
 }
 
 void ListBox::insertItem(int index, std::wstring text) {
   if (index < 0 || index > listCount()) index = listCount();
-  std::string key = keyOf(text);
-  lines_.insert(static_cast<std::size_t>(index), std::move(text), std::move(key));
+  lines_.insert(static_cast<std::size_t>(index), text);
+  inOrder_ = false;
+  afterLastAdded_ = index + 1;
   if (listIndex_ >= index) ++listIndex_;
   itemsChanged();
-  lineAdded(index);
+  lineAdded(index, text);
 }
 
 void ListBox::removeItem(int index) {
   if (index < 0 || index >= listCount()) return;
   lines_.erase(static_cast<std::size_t>(index));
+  if (afterLastAdded_ > index) --afterLastAdded_;
   additionsLost();
   if (listIndex_ == index)
     listIndex_ = -1;
@@ -63,6 +81,8 @@ void ListBox::removeItem(int index) {
 
 void ListBox::clear() {
   lines_.clear();
+  inOrder_ = true;
+  afterLastAdded_ = 0;
   listIndex_ = -1;
   additionsLost();
   itemsChanged();
@@ -75,16 +95,16 @@ void ListBox::setListIndex(int index) {
   notify(Prop::Value);
 }
 
-void ListBox::lineAdded(int index) {
+void ListBox::lineAdded(int index, const std::wstring& text) {
   if (following_ && additionsComplete_) {
     // Past this many, reading the whole list again costs less than the copies.
     constexpr std::size_t kAdditionsKept = 16384;
     if (additions_.size() < kAdditionsKept)
-      additions_.push_back({index, item(index)});
+      additions_.push_back({index, text});
     else
       additionsLost();
   }
-  if (onLineAdded) onLineAdded(item(index));
+  if (onLineAdded) onLineAdded(text);
 }
 
 void ListBox::additionsLost() {

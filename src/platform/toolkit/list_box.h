@@ -27,7 +27,8 @@ class ListBox : public Control {
   void clear();
   // Counts are plain ints: a list of more than 32,767 lines keeps every line.
   int listCount() const { return static_cast<int>(lines_.size()); }
-  const std::wstring& item(int index) const { return lines_.at(static_cast<std::size_t>(index)); }
+  // A copy: the lines are kept packed, not as strings (see LineStore).
+  std::wstring item(int index) const { return lines_.at(static_cast<std::size_t>(index)); }
   // Every line, in order.
   std::vector<std::wstring> items() const { return lines_.toVector(); }
   // The selected line, or -1. Out-of-range values select nothing.
@@ -60,14 +61,19 @@ class ListBox : public Control {
       : Control(kind, std::move(name), parent, place), sorted_(sorted) {}
 
  private:
-  int sortedPosition(const std::wstring& text, const std::string& key) const;
-  std::string keyOf(const std::wstring& text) const;
+  int sortedPosition(const std::wstring& text) const;
+  int placeAfterLastAdded(const std::wstring& text) const;
   void itemsChanged();
-  void lineAdded(int index);
+  void lineAdded(int index, const std::wstring& text);
   void additionsLost();
 
   bool sorted_;
   LineStore lines_;
+  // While a sorted list holds its lines in order (nothing put at a place by
+  // the program since it was last empty), the place after the line added last
+  // is tried first.
+  bool inOrder_ = true;
+  int afterLastAdded_ = 0;
   int listIndex_ = -1;
   std::uint64_t revision_ = 0;
   bool following_ = false;

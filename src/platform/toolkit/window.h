@@ -20,8 +20,6 @@ inline constexpr int kPointerHourglass = 11;
 class Window : public Control {
  public:
   using Compare = std::function<int(const std::wstring&, const std::wstring&)>;
-  // Bytes whose order, compared as unsigned bytes, is compareText's order.
-  using SortKey = std::function<std::string(const std::wstring&)>;
   // Fills `entries` with every entry of a folder but "." and ".."; false when
   // the folder cannot be listed. The folder lists read through it.
   using ListFolder = std::function<bool(const std::wstring& folder, std::vector<FolderEntry>* entries)>;
@@ -60,10 +58,6 @@ class Window : public Control {
   Binding* binding() const { return binding_; }
   void attach(Binding* binding) { binding_ = binding; }
   const Compare& compareText() const { return compareText_; }
-  // Where the platform has sort keys, sorted lists keep one per line and search
-  // by them: each line's key is made once instead of comparing texts anew.
-  void setSortKey(SortKey sortKey) { sortKey_ = std::move(sortKey); }
-  const SortKey& sortKey() const { return sortKey_; }
   void setListFolder(ListFolder listFolder) { listFolder_ = std::move(listFolder); }
   const ListFolder& listFolder() const { return listFolder_; }
 
@@ -87,7 +81,6 @@ class Window : public Control {
   int mousePointer_ = kPointerDefault;
   Binding* binding_ = nullptr;
   Compare compareText_;
-  SortKey sortKey_;
   ListFolder listFolder_;
   struct HeldListing {
     std::wstring folder;

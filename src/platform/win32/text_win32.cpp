@@ -35,19 +35,6 @@ std::wstring Win32Text::FromAnsi(const std::string& bytes) {
   return text;
 }
 
-// LCMapStringW's key for the comparison above: the same locale and flag.
-std::string Win32Text::SortKey(const std::wstring& text) {
-  const LCID locale = GetUserDefaultLCID();
-  const int length = lengthOf(text.size());
-  const int size = LCMapStringW(locale, LCMAP_SORTKEY | NORM_IGNORECASE, text.data(), length, nullptr, 0);
-  if (size <= 0) return {};
-  std::string key(static_cast<std::size_t>(size), '\0');
-  const int written = LCMapStringW(locale, LCMAP_SORTKEY | NORM_IGNORECASE, text.data(), length,
-                                   reinterpret_cast<LPWSTR>(key.data()), size);
-  key.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
-  return key;
-}
-
 int Win32Text::CompareIgnoreCase(const std::wstring& a, const std::wstring& b) {
   const int result =
       CompareStringW(GetUserDefaultLCID(), NORM_IGNORECASE, a.data(), lengthOf(a.size()), b.data(), lengthOf(b.size()));

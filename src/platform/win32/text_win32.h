@@ -17,11 +17,6 @@ class Win32Text : public Text {
   // locale (GetUserDefaultLCID, which the list box takes when it is created) with
   // NORM_IGNORECASE. A failure counts as "less", as in the list box.
   int CompareIgnoreCase(const std::wstring& a, const std::wstring& b) override;
-  // LCMapStringW(LCMAP_SORTKEY) with the same locale and flag: the system's own
-  // key for that comparison. (Wine's keys still tell apart texts the comparison
-  // takes as empty, such as a lone soft hyphen; status lines always hold a ">".)
-  bool HasSortKeys() const override { return true; }
-  std::string SortKey(const std::wstring& text) override;
 };
 
 }  // namespace tv
