@@ -71,7 +71,9 @@ TEST(ClearDSystemCalls, EachFolderIsReadOnceAndEachFileDeletedByOneDisposition) 
               (std::vector<std::wstring>{L"-->C:\\clean\\a.txt", L"-->C:\\clean\\b.txt", L"-->C:\\clean\\sub\\c.txt",
                                          L"-->C:\\clean\\sub\\deeper\\d.txt", L"-->C:\\other\\e.txt"}))
         << c.what;
-    EXPECT_TRUE(fs::is_empty(clean)) << c.what;
+    std::string left;
+    for (const auto& entry : fs::recursive_directory_iterator(clean)) left += entry.path().string() + " ";
+    EXPECT_EQ(left, "") << c.what;
     EXPECT_TRUE(fs::is_empty(drive.root() / "other")) << c.what;
     EXPECT_EQ(count(files, Op::ListFolder), c.listings) << c.what;
     EXPECT_EQ(count(files, Op::SetFileDispositionExByHandle), c.posixDispositions) << c.what;

@@ -235,8 +235,12 @@ BOOL StandinFiles::CloseHandle(FileHandle file) {
     return 0;
   }
   if (it->second.deleteOnClose) {
+    const fs::path host = currentHost(it->second);
     std::error_code ignored;
-    fs::remove(currentHost(it->second), ignored);
+    // The disposition was allowed: a Windows host would still refuse a read-only file.
+    if (fs::is_regular_file(fs::symlink_status(host, ignored)))
+      fs::permissions(host, fs::perms::owner_write, fs::perm_options::add, ignored);
+    fs::remove(host, ignored);
   }
 #ifdef __linux__
   if (it->second.descriptor >= 0) ::close(it->second.descriptor);
