@@ -33,15 +33,12 @@ bool refusesPosixDeletion(DWORD error) { return error == ERROR_INVALID_PARAMETER
 
 // What became of a file the walk tried to delete.
 enum class Deletion {
-  Kept,     // not opened as itself, not the file listed, or refused
-  Gone,     // its name went as the walk's handle closed
-  Pending,  // set to go, but another program may hold it open: only the folder read again tells
-};
-
-// A file opened for deletion, and whether no other handle can hold it.
-struct FileToDelete {
-  ScopedFileHandle handle;
-  bool alone = false;
+  Kept,  // not opened as itself, not the file listed, or refused
+  Gone,  // its name went as the walk's handle closed (POSIX deletion)
+  // Set to go as the last handle on it closes: another program may still hold
+  // it, and even once all are closed the system may fail to remove it (a
+  // folder that refuses). Only the folder read again tells.
+  Pending,
 };
 
 // A name a listing gave names one entry of its folder only when it is not
@@ -92,8 +89,12 @@ struct CheckedFolder {
 
 class FolderWalk {
  public:
-  FolderWalk(CleanerContext& context, SubFolders subFolders)
-      : context_(context), files_(context.platform.files), text_(context.platform.text), subFolders_(subFolders) {}
+  FolderWalk(CleanerContext& context, SubFolders subFolders, const ProtectedFolders& protectedFolders)
+      : context_(context),
+        files_(context.platform.files),
+        text_(context.platform.text),
+        subFolders_(subFolders),
+        protected_(protectedFolders) {}
 
   // Empties `folder` (with its trailing backslash), which is open as `handle`
   // and really is `final`.
@@ -104,7 +105,9 @@ class FolderWalk {
     std::vector<EmptiedFolder> emptied;
     for (const SubFolder& sub : subFolders())
       if (std::optional<EmptiedFolder> walked = emptySubFolder(sub, final)) emptied.push_back(std::move(*walked));
-    if (subFolders_ == SubFolders::Kept) return;
+    // The Internet cache's containers stay, whichever cleaner reaches them:
+    // the system does not make them again.
+    if (subFolders_ == SubFolders::Kept || isInCacheFolder(final, protected_)) return;
     // Removed only once all are emptied; one that keeps something stays.
     for (EmptiedFolder& sub : emptied) remove(sub);
   }
@@ -142,8 +145,10 @@ class FolderWalk {
     }
     if (pending.empty()) return;
     // Reported only once gone: the folder is read again, once, and a file that
-    // another program still holds open is still there. (Asking for each name
-    // apart would make the system search the whole folder for every one.)
+    // another program still holds open, or that the system failed to remove as
+    // the last handle closed, is still there. (Asking for each name apart would
+    // make the system search the whole folder for every one; read again, the
+    // folder holds only what stayed.)
     list.refresh();
     std::unordered_set<std::wstring> left;
     for (int i = 0, count = list.listCount(); i < count; ++i) left.insert(list.item(i));
@@ -162,19 +167,20 @@ class FolderWalk {
     const std::string ansi = text_.ToAnsi(path);
     // A name the code page cannot hold would reach another file, or none.
     if (text_.FromAnsi(ansi) != path) return Deletion::Kept;
-    FileToDelete file = openToDelete(openingPath(ansi, name));
-    if (!file.handle) return Deletion::Kept;  // in use, gone, or not ours to delete
+    ScopedFileHandle file(
+        files_, files_.CreateFileA(openingPath(ansi, name), kRemovalAccess, kShareReadWriteDelete, kOpenEntryItself));
+    if (!file) return Deletion::Kept;  // in use, gone, or not ours to delete
     // Wine shows a link to a file as that file: only a file that really lies in
     // this folder is deleted, and through the handle that was checked.
-    const std::optional<std::wstring> final = finalPathOf(files_, file.handle.get());
+    const std::optional<std::wstring> final = finalPathOf(files_, file.get());
     if (!final || *final != finalPathIn(folderFinal, name)) return Deletion::Kept;
     // A file with other names shares its attributes with them: a read-only one
     // goes only where that needs no change, so a read-only file elsewhere
     // stays read-only. (Asked only here: the question costs.)
     const bool readOnly = (listed & FILE_ATTRIBUTE_READONLY_) != 0;
     if (!context_.posixDeleteRefused) {
-      if (readOnly && hasOtherNames(file.handle.get())) return Deletion::Kept;
-      if (files_.SetFileDispositionExByHandle(file.handle.get(), kPosixDeletion)) return Deletion::Gone;
+      if (readOnly && hasOtherNames(file.get())) return Deletion::Kept;
+      if (files_.SetFileDispositionExByHandle(file.get(), kPosixDeletion)) return Deletion::Gone;
       const DWORD error = files_.GetLastError();
       if (!refusesPosixDeletion(error)) {
         reportIgnoredFailure("SetFileInformationByHandle(FileDispositionInfoEx)", error, *final);
@@ -183,27 +189,14 @@ class FolderWalk {
       context_.posixDeleteRefused = true;  // and this file goes the other way
     }
     if (listed != kArchive) {
-      const bool otherNames = hasOtherNames(file.handle.get());
+      const bool otherNames = hasOtherNames(file.get());
       if (otherNames && readOnly) return Deletion::Kept;
       // Tried even so when the attributes will not change: the deletion may still go.
-      if (!otherNames) setArchive(file.handle.get(), *final);
+      if (!otherNames) setArchive(file.get(), *final);
     }
-    if (files_.SetFileDispositionByHandle(file.handle.get(), 1)) return file.alone ? Deletion::Gone : Deletion::Pending;
+    if (files_.SetFileDispositionByHandle(file.get(), 1)) return Deletion::Pending;
     reportIgnoredFailure("SetFileInformationByHandle(FileDispositionInfo)", files_.GetLastError(), *final);
     return Deletion::Kept;
-  }
-
-  // Without POSIX deletion a file goes only once every handle on it has
-  // closed: it is opened sharing nothing, so that when ours closes it is gone.
-  // One that another program holds is opened sharing all, as with POSIX
-  // deletion: a program that shares no deletion refuses us, not we it.
-  FileToDelete openToDelete(const std::string& path) {
-    if (context_.posixDeleteRefused) {
-      ScopedFileHandle alone(files_, files_.CreateFileA(path, kRemovalAccess, 0, kOpenEntryItself));
-      if (alone || files_.GetLastError() != ERROR_SHARING_VIOLATION_) return {std::move(alone), true};
-    }
-    return {ScopedFileHandle(files_, files_.CreateFileA(path, kRemovalAccess, kShareReadWriteDelete, kOpenEntryItself)),
-            false};
   }
 
   bool hasOtherNames(FileHandle file) {
@@ -266,13 +259,17 @@ class FolderWalk {
   Files& files_;
   Text& text_;
   SubFolders subFolders_;
+  const ProtectedFolders& protected_;
 };
 
 // The folder a path names, when it may be emptied: a full path the code page
 // holds exactly, read as the system reads it, of a real folder (its last name
 // no link, checked as a sub-folder is: its final path is its parent's final
-// path and its own name) that is not protected.
-std::optional<CheckedFolder> openFolderToEmpty(CleanerContext& context, const std::wstring& given) {
+// path and its own name) that is not protected. A folder reached below one
+// the system names must also really be `expectedFinal`.
+std::optional<CheckedFolder> openFolderToEmpty(CleanerContext& context, const std::wstring& given,
+                                               const ProtectedFolders& protectedFolders,
+                                               const std::optional<std::wstring>& expectedFinal = std::nullopt) {
   Files& files = context.platform.files;
   Text& text = context.platform.text;
   if (text.FromAnsi(text.ToAnsi(given)) != given) return std::nullopt;
@@ -297,20 +294,86 @@ std::optional<CheckedFolder> openFolderToEmpty(CleanerContext& context, const st
       ScopedFileHandle(files, files.CreateFileA(ansi, kFolderAccess, kShareReadWriteDelete, kOpenEntryItself));
   const std::optional<std::wstring> final = folder.handle ? finalPathOf(files, folder.handle.get()) : std::nullopt;
   if (!final || *final != finalPathIn(*parentFinal, name)) return std::nullopt;
-  if (isProtectedFolder(*final, protectedFolders(files, text))) return std::nullopt;
+  if (expectedFinal && *final != *expectedFinal) return std::nullopt;
+  if (isProtectedFolder(*final, protectedFolders)) return std::nullopt;
   folder.final = *final;
   return folder;
 }
 
+// The folder `names` lead to below `base`, opened one by one: each must be a
+// folder that really is where its name says, no link, or nothing is returned.
+// The path as the walk spells it (each name as its folder stores it) and the
+// final path it must have.
+struct ComposedFolder {
+  std::wstring path;
+  std::wstring final;
+};
+
+std::optional<ComposedFolder> composedFolder(CleanerContext& context, const std::wstring& base,
+                                             std::initializer_list<const wchar_t*> names) {
+  Files& files = context.platform.files;
+  Text& text = context.platform.text;
+  ComposedFolder folder{base, L""};
+  while (!folder.path.empty() && (folder.path.back() == L'\\' || folder.path.back() == L'/')) folder.path.pop_back();
+  const bool driveRoot = folder.path.size() == 2 && isAsciiLetter(folder.path[0]) && folder.path[1] == L':';
+  if (driveRoot) folder.path += L'\\';
+  if (text.FromAnsi(text.ToAnsi(folder.path)) != folder.path || !(driveRoot || spellingOf(folder.path)))
+    return std::nullopt;
+  // The base, as the system names it, may itself be a link: where it leads is the base.
+  ScopedFileHandle opened(files, files.CreateFileA(text.ToAnsi(folder.path), FILE_READ_ATTRIBUTES_,
+                                                   kShareReadWriteDelete, FILE_FLAG_BACKUP_SEMANTICS_));
+  std::optional<std::wstring> final = opened ? finalPathOf(files, opened.get()) : std::nullopt;
+  if (!final) return std::nullopt;
+  for (const wchar_t* wanted : names) {
+    DirEntry entry;
+    const std::wstring parent = folder.path.ends_with(L'\\') ? folder.path : folder.path + L"\\";
+    if (!files.FindFirstFileA(text.ToAnsi(parent + wanted), &entry)) return std::nullopt;
+    const std::wstring name = text.FromAnsi(entry.name);
+    if (!(entry.attributes & FILE_ATTRIBUTE_DIRECTORY_) || (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT_) ||
+        !isPlainName(name))
+      return std::nullopt;
+    const std::wstring path = parent + name;
+    const std::string ansi = text.ToAnsi(path);
+    if (text.FromAnsi(ansi) != path) return std::nullopt;
+    opened = ScopedFileHandle(files,
+                              files.CreateFileA(ansi, FILE_READ_ATTRIBUTES_, kShareReadWriteDelete, kOpenEntryItself));
+    FileInformation information;
+    if (!opened || !files.GetFileInformationByHandle(opened.get(), &information) ||
+        (information.attributes & FILE_ATTRIBUTE_REPARSE_POINT_))
+      return std::nullopt;
+    const std::optional<std::wstring> next = finalPathOf(files, opened.get());
+    if (!next || *next != finalPathIn(*final, name)) return std::nullopt;
+    folder.path = path;
+    final = next;
+  }
+  folder.final = *final;
+  return folder;
+}
+
+void emptyChecked(CleanerContext& context, CheckedFolder& checked, SubFolders subFolders,
+                  const ProtectedFolders& protectedFolders) {
+  FolderWalk walk(context, subFolders, protectedFolders);
+  walk.empty(checked.path + L"\\", checked.handle.get(), checked.final);
+  // Afterwards both lists show the folder that was given.
+  walk.show(checked.path + L"\\");
+}
+
+TraceFolder traceOf(KnownFolder folder) {
+  switch (folder) {
+    case KnownFolder::Recent: return TraceFolder::Recent;
+    case KnownFolder::History: return TraceFolder::History;
+    case KnownFolder::InternetCache: return TraceFolder::InternetCache;
+    case KnownFolder::Cookies: return TraceFolder::Cookies;
+    default: return TraceFolder::None;
+  }
+}
+
 }  // namespace
 
-void clearFolder(CleanerContext& context, const std::wstring& folder, SubFolders subFolders) {
-  std::optional<CheckedFolder> checked = openFolderToEmpty(context, folder);
-  if (!checked) return;
-  FolderWalk walk(context, subFolders);
-  walk.empty(checked->path + L"\\", checked->handle.get(), checked->final);
-  // Afterwards both lists show the folder that was given.
-  walk.show(checked->path + L"\\");
+void clearFolder(CleanerContext& context, const std::wstring& folder, SubFolders subFolders, TraceFolder trace) {
+  const ProtectedFolders protectedFolders = tv::protectedFolders(context.platform, trace);
+  std::optional<CheckedFolder> checked = openFolderToEmpty(context, folder, protectedFolders);
+  if (checked) emptyChecked(context, *checked, subFolders, protectedFolders);
 }
 
 void ClearD(CleanerContext& context, const std::wstring& folder) { clearFolder(context, folder, SubFolders::Removed); }
@@ -320,7 +383,18 @@ void clearShellFolder(CleanerContext& context, const wchar_t* name, KnownFolder 
       HKEY_CURRENT_USER_, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", name, L"");
   // Newer systems keep no value there until something asks: the shell names the folder then.
   if (folder.empty() && context.platform.files.SHGetKnownFolderPath(fallback, &folder) != 0) folder.clear();
-  clearFolder(context, folder, subFolders);
+  clearFolder(context, folder, subFolders, traceOf(fallback));
+}
+
+void clearFolderBelow(CleanerContext& context, KnownFolder base, std::initializer_list<const wchar_t*> names,
+                      SubFolders subFolders) {
+  std::wstring basePath;
+  if (context.platform.files.SHGetKnownFolderPath(base, &basePath) != 0 || basePath.empty()) return;
+  const std::optional<ComposedFolder> composed = composedFolder(context, basePath, names);
+  if (!composed) return;
+  const ProtectedFolders protectedFolders = tv::protectedFolders(context.platform, TraceFolder::None);
+  std::optional<CheckedFolder> checked = openFolderToEmpty(context, composed->path, protectedFolders, composed->final);
+  if (checked) emptyChecked(context, *checked, subFolders, protectedFolders);
 }
 
 void connectFolderLists(tk::DirListBox& Dir1, tk::FileListBox& File1) {

@@ -9,9 +9,11 @@
 // and one the code page cannot spell. Hidden and system files stay, and so does
 // every folder that keeps one.
 #pragma once
+#include <initializer_list>
 #include <string>
 
 #include "cleaners/cleaner_context.h"
+#include "cleaners/protected_places.h"
 
 namespace tv {
 
@@ -20,12 +22,22 @@ namespace tv {
 enum class SubFolders { Removed, Kept };
 
 void ClearD(CleanerContext& context, const std::wstring& folder);
-void clearFolder(CleanerContext& context, const std::wstring& folder, SubFolders subFolders);
+// `trace` is the trace folder being emptied, if it is one: a folder that holds
+// another is kept.
+void clearFolder(CleanerContext& context, const std::wstring& folder, SubFolders subFolders,
+                 TraceFolder trace = TraceFolder::None);
 
 // Empties the folder the shell names (a value under "Shell Folders": "Recent",
 // "History", "Cache", "Cookies"); without that value, the folder the shell
 // names as `fallback`.
 void clearShellFolder(CleanerContext& context, const wchar_t* name, KnownFolder fallback,
+                      SubFolders subFolders = SubFolders::Removed);
+
+// Empties the folder `names` lead to below the folder the system names as
+// `base` ("Microsoft", "Internet Explorer", "DOMStore" below the local
+// application data): each is opened in turn, and a link at any level, or a
+// name that leads anywhere but below the one before it, empties nothing.
+void clearFolderBelow(CleanerContext& context, KnownFolder base, std::initializer_list<const wchar_t*> names,
                       SubFolders subFolders = SubFolders::Removed);
 
 // Dir1's Change: the file list follows the directory list to its folder.

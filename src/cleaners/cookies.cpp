@@ -12,11 +12,8 @@ namespace tv {
 void Cookies(CleanerContext& context) {
   deleteListedEntries(context, context.List3, context.CookiesDone, context.CookieIndex);
   clearShellFolder(context, L"Cookies", KnownFolder::Cookies, SubFolders::Kept);
-  for (KnownFolder local : {KnownFolder::LocalAppData, KnownFolder::LocalAppDataLow}) {
-    std::wstring folder;
-    if (context.platform.files.SHGetKnownFolderPath(local, &folder) == 0 && !folder.empty())
-      ClearD(context, folder + L"\\Microsoft\\Internet Explorer\\DOMStore");
-  }
+  for (KnownFolder local : {KnownFolder::LocalAppData, KnownFolder::LocalAppDataLow})
+    clearFolderBelow(context, local, {L"Microsoft", L"Internet Explorer", L"DOMStore"});
 }
 
 }  // namespace tv

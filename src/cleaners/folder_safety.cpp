@@ -93,10 +93,25 @@ std::vector<std::wstring> spellingsOf(Files& files, Text& text, const std::wstri
   return paths;
 }
 
-std::vector<std::wstring> namedFolder(Files& files, Text& text, KnownFolder which) {
-  std::wstring path;
-  if (files.SHGetKnownFolderPath(which, &path) != 0 || path.empty()) return {};
-  return spellingsOf(files, text, path);
+// A folder where the system names it (`named`, empty for nowhere) and where
+// it lies by default; looked at once where the two are the same.
+std::vector<std::wstring> namedAndDefault(Files& files, Text& text, const std::wstring& named,
+                                          const std::wstring& byDefault) {
+  std::vector<std::wstring> paths = named.empty() ? std::vector<std::wstring>{} : spellingsOf(files, text, named);
+  if (named != byDefault) {
+    const std::vector<std::wstring> atDefault = spellingsOf(files, text, byDefault);
+    paths.insert(paths.end(), atDefault.begin(), atDefault.end());
+  }
+  return paths;
+}
+
+// The user's temporary folder as the system names it, without its trailing backslash.
+std::wstring temporaryFolder(Kernel& kernel) {
+  std::wstring named(260, L'\0');
+  const DWORD count = kernel.GetTempPathW(static_cast<DWORD>(named.size()), named.data());
+  named.resize(count < named.size() ? count : 0);
+  while (named.size() > 3 && named.back() == L'\\') named.pop_back();
+  return named;
 }
 
 }  // namespace
@@ -156,33 +171,51 @@ bool isInside(const std::wstring& inner, const std::wstring& outer) {
   return inner.size() > outer.size() && inner.starts_with(outer) && inner[outer.size()] == L'\\';
 }
 
-ProtectedFolders protectedFolders(Files& files, Text& text) {
-  using enum KnownFolder;
+ProtectedFolders protectedFolders(Platform& platform, TraceFolder cleaning) {
+  Files& files = platform.files;
+  Text& text = platform.text;
   ProtectedFolders folders;
-  const auto add = [&](std::vector<std::wstring>& to, KnownFolder which) {
-    const std::vector<std::wstring> paths = namedFolder(files, text, which);
-    to.insert(to.end(), paths.begin(), paths.end());
-    return !paths.empty();
+  std::wstring profile, windows;
+  if (files.SHGetKnownFolderPath(KnownFolder::Profile, &profile) != 0 ||
+      files.SHGetKnownFolderPath(KnownFolder::Windows, &windows) != 0 || !spellingOf(profile) || !spellingOf(windows))
+    return folders;  // not named: every folder is protected
+  const std::wstring drive = windows.substr(0, 2);
+  const auto below = [&](Below base, const wchar_t* path) {
+    const std::wstring& root = base == Below::Profile ? profile : base == Below::Windows ? windows : drive;
+    return *path ? root + L"\\" + path : root;
   };
-  for (KnownFolder which :
-       {Profile,         Desktop,         Documents,          Pictures,     Music,          Videos,
-        Downloads,       Favorites,       StartMenu,          Programs,     Templates,      SendTo,
-        RoamingAppData,  LocalAppData,    LocalAppDataLow,    Fonts,        Windows,        System,
-        ProgramFiles,    ProgramFilesX86, ProgramFilesCommon, ProgramData,  Public,         PublicDesktop,
-        PublicDocuments, PublicPictures,  PublicMusic,        PublicVideos, PublicDownloads})
-    add(folders.shell, which);
-  for (KnownFolder which :
-       {ProgramFiles, ProgramFilesX86, ProgramData, Desktop, Documents, Pictures, Music, Videos, Downloads,
-        PublicDesktop, PublicDocuments, PublicPictures, PublicMusic, PublicVideos, PublicDownloads})
-    add(folders.contents, which);
-  const bool windowsNamed = add(folders.windows, Windows);
+  // Where the shell names it and where it lies by default.
+  const auto spellings = [&](KnownFolder which, const std::wstring& byDefault) {
+    std::wstring named;
+    if (files.SHGetKnownFolderPath(which, &named) != 0) named.clear();
+    return namedAndDefault(files, text, named, byDefault);
+  };
+  const auto append = [](std::vector<std::wstring>& to, const std::vector<std::wstring>& paths) {
+    to.insert(to.end(), paths.begin(), paths.end());
+  };
+  for (const ProtectedPlace& place : protectedPlaces()) {
+    const std::vector<std::wstring> paths = spellings(place.folder, below(place.below, place.path));
+    append(folders.shell, paths);
+    if (place.contentsKept) append(folders.contents, paths);
+    if (place.folder == KnownFolder::Windows) append(folders.windows, paths);
+  }
   // The Windows folder's own Temp is a temporary folder like the user's.
   for (const std::wstring& folder : folders.windows) {
     const std::vector<std::wstring> temp = spellingsOf(files, text, folder + L"\\Temp");
     if (!temp.empty()) folders.windowsTemp.push_back(temp.back());  // as it really is, when it opens
   }
-  std::vector<std::wstring> profile;
-  folders.named = windowsNamed && add(profile, Profile);
+  for (const TracePlace& place : tracePlaces()) {
+    std::vector<std::wstring> paths;
+    if (place.trace == TraceFolder::Temp)
+      paths = namedAndDefault(files, text, temporaryFolder(platform.kernel), below(Below::Profile, place.path));
+    else
+      paths = spellings(place.folder, below(Below::Profile, place.path));
+    if (place.trace != cleaning) append(folders.otherTraces, paths);
+    if (place.trace == TraceFolder::History || place.trace == TraceFolder::InternetCache ||
+        place.trace == TraceFolder::Cookies)
+      append(folders.caches, paths);
+  }
+  folders.named = true;
   return folders;
 }
 
@@ -190,13 +223,20 @@ bool isProtectedFolder(const std::wstring& folder, const ProtectedFolders& folde
   const std::wstring path = plainPath(folder);
   if (!folders.named || isVolumeRoot(path)) return true;
   const auto holds = [&path](const std::wstring& kept) { return kept == path || isInside(kept, path); };
+  const auto above = [&path](const std::wstring& kept) { return isInside(kept, path); };
   const auto within = [&path](const std::wstring& kept) { return isInside(path, kept); };
   const auto inOrIs = [&path](const std::wstring& each) { return each == path || isInside(path, each); };
   const auto any = [](const std::vector<std::wstring>& list, const auto& test) {
     return std::any_of(list.begin(), list.end(), test);
   };
-  if (any(folders.shell, holds) || any(folders.contents, within)) return true;
+  if (any(folders.shell, holds) || any(folders.contents, within) || any(folders.otherTraces, above)) return true;
   return any(folders.windows, within) && !any(folders.windowsTemp, inOrIs);
+}
+
+bool isInCacheFolder(const std::wstring& folder, const ProtectedFolders& folders) {
+  const std::wstring path = plainPath(folder);
+  return std::any_of(folders.caches.begin(), folders.caches.end(),
+                     [&path](const std::wstring& cache) { return cache == path || isInside(path, cache); });
 }
 
 }  // namespace tv

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cleaners/protected_places.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "platform/text.h"
 
 namespace tv {
@@ -45,16 +47,23 @@ struct ProtectedFolders {
   std::vector<std::wstring> contents;     // nothing inside them is emptied either
   std::vector<std::wstring> windows;      // nor inside the Windows folder,
   std::vector<std::wstring> windowsTemp;  // but its own Temp and what that holds
+  std::vector<std::wstring> otherTraces;  // the trace folders not being emptied: nothing that holds one
+  std::vector<std::wstring> caches;       // the Internet cache's folders: their sub-folders stay
 };
 
-// Every folder the shell names for the user and the machine but the trace
-// folders; the Windows folder (its Temp allowed), Program Files, the common
-// application data and the user's and the shared document folders with all
-// they hold. Each folder as the shell names it and, where that is a link, as
-// what it points to.
-ProtectedFolders protectedFolders(Files& files, Text& text);
+// Every folder the system names for the user and the machine but the trace
+// folders, where the shell names it and at its default place; the Windows
+// folder (its Temp allowed), Program Files, the common application data and
+// the user's and the shared document folders with all they hold; the trace
+// folders other than `cleaning`. Each folder as it is named and, where that
+// is a link, as what it points to.
+ProtectedFolders protectedFolders(Platform& platform, TraceFolder cleaning);
 
 // A drive or share root, or a folder `folders` keeps. `folder` is a final path.
 bool isProtectedFolder(const std::wstring& folder, const ProtectedFolders& folders);
+
+// The folder lies in one of the Internet cache's folders, or is one: its
+// sub-folders are the cache's containers.
+bool isInCacheFolder(const std::wstring& folder, const ProtectedFolders& folders);
 
 }  // namespace tv

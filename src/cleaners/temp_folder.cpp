@@ -28,7 +28,7 @@ void Temp(CleanerContext& context) {
   // path needs, not a path in the buffer.
   if (count == 0 || count >= kBufferLength) return;
   buffer.resize(count);
-  ClearD(context, buffer);
+  clearFolder(context, buffer, SubFolders::Removed, TraceFolder::Temp);
 }
 
 }  // namespace tv

@@ -41,6 +41,11 @@ class TestTree {
   virtual void move(const std::wstring& from, const std::wstring& to) = 0;
   // The entry's 8.3 name, or empty where the system makes none.
   virtual std::wstring shortName(const std::wstring& path) = 0;
+  // The folder keeps its entries when their deletion comes due: the system
+  // takes a file's delete disposition, then fails to remove it (an immutable
+  // folder; on Windows a folder that denies deleting its children refuses
+  // the disposition itself). Undone when the tree goes.
+  virtual void refuseRemovalIn(const std::wstring& folder) = 0;
   virtual bool exists(const std::wstring& path) = 0;
   virtual DWORD attributes(const std::wstring& path) = 0;
 };

@@ -82,32 +82,22 @@ inline std::vector<ShellFolder> shellLayout() {
 }
 
 inline void makeShellLayout(TestTree& tree) {
-  for (const wchar_t* folder : {L"users",
-                                L"users\\me",
-                                L"users\\me\\AppData",
-                                L"users\\me\\AppData\\Roaming",
-                                L"users\\me\\Desktop",
-                                L"users\\me\\Documents",
-                                L"users\\me\\Documents\\sub",
-                                L"users\\me\\Downloads",
-                                L"users\\me\\Favorites",
-                                L"users\\me\\AppData\\Roaming\\Start Menu",
-                                L"users\\me\\AppData\\Roaming\\Recent",
-                                L"users\\me\\AppData\\Local",
-                                L"users\\me\\AppData\\Local\\Temp",
-                                L"windows",
-                                L"windows\\system32",
-                                L"windows\\Temp",
-                                L"windows\\sub",
-                                L"Program Files",
-                                L"Program Files\\sub",
-                                L"Program Files (x86)",
-                                L"Program Files (x86)\\sub",
-                                L"ProgramData",
-                                L"ProgramData\\sub",
-                                L"users\\Public",
-                                L"users\\Public\\Documents",
-                                L"users\\Public\\Documents\\sub"}) {
+  for (const wchar_t* folder :
+       {L"users", L"users\\me", L"users\\me\\AppData", L"users\\me\\AppData\\Roaming", L"users\\me\\Desktop",
+        L"users\\me\\Documents", L"users\\me\\Documents\\sub", L"users\\me\\Downloads", L"users\\me\\Favorites",
+        L"users\\me\\AppData\\Roaming\\Start Menu", L"users\\me\\AppData\\Roaming\\Recent",
+        L"users\\me\\AppData\\Local", L"users\\me\\AppData\\Local\\Temp", L"windows", L"windows\\system32",
+        L"windows\\Temp", L"windows\\sub", L"Program Files", L"Program Files\\sub", L"Program Files (x86)",
+        L"Program Files (x86)\\sub", L"ProgramData", L"ProgramData\\sub", L"users\\Public", L"users\\Public\\Documents",
+        L"users\\Public\\Documents\\sub",
+        // Named by no setting here: kept at their default places.
+        L"users\\me\\OneDrive", L"users\\me\\OneDrive\\sub", L"users\\me\\Saved Games", L"users\\me\\Links",
+        L"users\\me\\AppData\\Local\\Programs",
+        // The Internet cache at its default place, with a container.
+        L"users\\me\\AppData\\Local\\Microsoft", L"users\\me\\AppData\\Local\\Microsoft\\Windows",
+        L"users\\me\\AppData\\Local\\Microsoft\\Windows\\INetCache",
+        L"users\\me\\AppData\\Local\\Microsoft\\Windows\\INetCache\\IE",
+        L"users\\me\\AppData\\Local\\Microsoft\\Windows\\INetCache\\IE\\AB12CD34"}) {
     tree.folder(folder);
     tree.file(std::wstring(folder) + L"\\canary.txt");
   }
@@ -119,7 +109,10 @@ inline void shellFolderCases(std::vector<ClearCase>& cases) {
         L"users\\me\\Favorites", L"users\\me\\Downloads", L"users\\me\\AppData\\Roaming", L"users\\me\\AppData",
         L"users\\me\\AppData\\Roaming\\Start Menu", L"windows", L"windows\\system32", L"windows\\sub", L"Program Files",
         L"Program Files\\sub", L"Program Files (x86)\\sub", L"ProgramData", L"ProgramData\\sub",
-        L"users\\Public\\Documents\\sub"})
+        L"users\\Public\\Documents\\sub", L"users\\me\\OneDrive", L"users\\me\\OneDrive\\sub",
+        L"users\\me\\Saved Games", L"users\\me\\Links", L"users\\me\\AppData\\Local\\Programs",
+        // Above the Internet cache, another trace folder than the one emptied.
+        L"users\\me\\AppData\\Local\\Microsoft", L"users\\me\\AppData\\Local\\Microsoft\\Windows"})
     cases.push_back({"a folder the shell names, one inside a kept one or one above: refused",
                      makeShellLayout,
                      refused,
@@ -138,6 +131,31 @@ inline void shellFolderCases(std::vector<ClearCase>& cases) {
                      {},
                      {},
                      shellLayout()});
+  // The shell names the Documents folder nowhere (an empty or unexpandable
+  // setting) or elsewhere: it is still kept where it lies by default.
+  for (const wchar_t* documents : {static_cast<const wchar_t*>(nullptr), L"elsewhere\\Docs"}) {
+    std::vector<ShellFolder> layout = shellLayout();
+    for (ShellFolder& folder : layout)
+      if (folder.first == KnownFolder::Documents) folder.second = documents;
+    for (const wchar_t* refused : {L"users\\me\\Documents", L"users\\me\\Documents\\sub"})
+      cases.push_back({"the Documents folder at its default place, named nowhere or elsewhere: refused",
+                       makeShellLayout,
+                       refused,
+                       {},
+                       {std::wstring(refused) + L"\\canary.txt"},
+                       {},
+                       {},
+                       layout});
+  }
+  const std::wstring cache = L"users\\me\\AppData\\Local\\Microsoft\\Windows\\INetCache";
+  cases.push_back({"the Internet cache's folder, emptied by another cleaner: its containers stay",
+                   makeShellLayout,
+                   L"users\\me\\AppData\\Local\\Microsoft\\Windows\\INetCache",
+                   {cache + L"\\canary.txt", cache + L"\\IE\\canary.txt", cache + L"\\IE\\AB12CD34\\canary.txt"},
+                   {cache + L"\\IE", cache + L"\\IE\\AB12CD34"},
+                   {cache + L"\\IE\\AB12CD34\\canary.txt"},
+                   {},
+                   shellLayout()});
   for (KnownFolder unnamed : {KnownFolder::Profile, KnownFolder::Windows}) {
     std::vector<ShellFolder> layout = shellLayout();
     for (ShellFolder& folder : layout)
@@ -229,6 +247,16 @@ inline std::vector<ClearCase> GuardCases() {
                    // Wine lists a name with a trailing dot or space by a made-up short name, which
                    // leads elsewhere than the name: such a file stays (and the command line names it).
                    {L"clean\\x.", L"clean\\y "}});
+  cases.push_back({"a folder whose files the system fails to remove: they stay, with no line",
+                   [](TestTree& tree) {
+                     folders(tree, {L"clean", L"clean\\stuck"});
+                     files(tree, {L"clean\\f.txt", L"clean\\stuck\\g.txt", L"clean\\stuck\\h.txt"});
+                     tree.refuseRemovalIn(L"clean\\stuck");
+                   },
+                   L"clean",
+                   {L"clean\\f.txt"},
+                   {L"clean\\stuck\\g.txt", L"clean\\stuck\\h.txt"},
+                   {L"clean\\f.txt"}});
   cases.push_back({"the cache's own sub-folders are emptied and kept",
                    [](TestTree& tree) {
                      folders(tree, {L"clean", L"clean\\Content.IE5", L"clean\\Content.IE5\\AB12CD34"});

@@ -1,6 +1,7 @@
 // What the folder cleaner asks of the system for a tree: each folder read
-// once, each file deleted through one disposition, and, where the system
-// knows no POSIX deletion, that learnt from the first file of the run alone.
+// once (and, where the system knows no POSIX deletion, once more to see which
+// files went), each file deleted through one disposition, and the lack of
+// POSIX deletion learnt from the first file of the run alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,11 +42,11 @@ TEST(ClearDSystemCalls, EachFolderIsReadOnceAndEachFileDeletedByOneDisposition) 
       // folders by the plain disposition once empty. Only folders get the
       // archive attribute.
       {"POSIX deletion (Windows 10 and later)", true, 4 + 2, 5, 2, 4},
-      // The first file learns that the system lacks it, is deleted the plain
-      // way on a shared handle and so is looked for by reading "clean" again;
-      // every later file is opened alone and known gone once closed. The
+      // The first file learns that the system lacks it; every file is then
+      // deleted the plain way and looked for once its folder's files are
+      // done, by reading that folder again (each of the four once). The
       // read-only file gets the archive attribute first.
-      {"no POSIX deletion (Wine 8, before Windows 10)", false, 4 + 1 + 2, 1, 5 + 2, 4 + 1},
+      {"no POSIX deletion (Wine 8, before Windows 10)", false, 4 + 4 + 2, 1, 5 + 2, 4 + 1},
   };
   for (const SystemCase& c : cases) {
     ScratchDrive drive;

@@ -44,6 +44,7 @@ class StandinTree : public TestTree {
   }
   void move(const std::wstring& from, const std::wstring& to) override { fs::rename(host(from), host(to)); }
   std::wstring shortName(const std::wstring&) override { return L""; }  // the host makes none
+  void refuseRemovalIn(const std::wstring& folder) override { files_.refuseRemovalIn(host(folder)); }
   bool exists(const std::wstring& path) override {
     std::error_code error;
     return fs::exists(fs::symlink_status(host(path), error));

@@ -65,5 +65,31 @@ TEST_F(WebStorage, AStoreThatIsALinkIsNotFollowed) {
                          "www.example[1].xml"));
 }
 
+TEST_F(WebStorage, ALinkAboveTheStoreAtAnyLevelIsNotFollowed) {
+  if (!hostMakesLinks(drive.root())) GTEST_SKIP() << "this host makes no links (the real files' tests make them)";
+  // Each level below the local application data, made a link to a look-alike
+  // tree elsewhere whose store holds someone's file.
+  for (const fs::path& level : {fs::path("Microsoft"), fs::path("Microsoft") / "Internet Explorer"}) {
+    SCOPED_TRACE(level.string());
+    const fs::path elsewhere = drive.root() / "elsewhere";
+    fs::remove_all(elsewhere);
+    fs::remove_all(drive.root() / "LocalLow");
+    fs::create_directories(elsewhere / "Internet Explorer" / "DOMStore");
+    fs::create_directories(elsewhere / "DOMStore");
+    makeHostFile(elsewhere / "Internet Explorer" / "DOMStore" / "mine.txt");
+    makeHostFile(elsewhere / "DOMStore" / "mine.txt");
+    fs::create_directories((drive.root() / "LocalLow" / level).parent_path());
+    fs::create_directory_symlink(elsewhere, drive.root() / "LocalLow" / level);
+    files.forgetFolder(KnownFolder::LocalAppData);
+    harness.status.clear();
+
+    Cookies(harness.context);
+
+    EXPECT_TRUE(harness.lines().empty());
+    EXPECT_TRUE(fs::exists(elsewhere / "Internet Explorer" / "DOMStore" / "mine.txt"));
+    EXPECT_TRUE(fs::exists(elsewhere / "DOMStore" / "mine.txt"));
+  }
+}
+
 }  // namespace
 }  // namespace tv

@@ -1,5 +1,7 @@
 #include "tests/e2e/hostile_set_up.h"
 
+#include <utility>
+
 #include "tests/e2e/unix_command.h"
 
 namespace e2e {
@@ -70,6 +72,7 @@ bool holdsCanaryText(const std::wstring& path) {
 
 HostileSetUp::~HostileSetUp() {
   moved_.reset();
+  settings_.clear();
   for (auto step = undo_.rbegin(); step != undo_.rend(); ++step) (*step)();
 }
 
@@ -122,9 +125,14 @@ void HostileSetUp::watch(const std::wstring& folder) {
   });
 }
 
-bool HostileSetUp::moveShellFolders(const std::wstring& to) {
-  moved_ = std::make_unique<MovedShellFolders>(to);
+bool HostileSetUp::moveShellFolders(const std::wstring& to, std::vector<const wchar_t*> names) {
+  moved_ = std::make_unique<MovedShellFolders>(to, std::move(names));
   return moved_->written();
+}
+
+bool HostileSetUp::setShellFolder(const wchar_t* name, const std::wstring& value) {
+  settings_.push_back(std::make_unique<MovedShellFolders>(value, std::vector<const wchar_t*>{name}));
+  return settings_.back()->written();
 }
 
 std::vector<std::wstring> HostileSetUp::damage() const {

@@ -43,9 +43,12 @@ class HostileSetUp {
   // there afterwards, and what appears there meanwhile (the URL cache makes its
   // index and folders where a cache folder is moved) is taken away.
   void watch(const std::wstring& folder);
-  // Recent, Cache, Cookies and History moved to `to`, in both keys.
-  bool moveShellFolders(const std::wstring& to);
+  // Recent, Cache, Cookies and History (or the folders named) moved to `to`, in both keys.
+  bool moveShellFolders(const std::wstring& to, std::vector<const wchar_t*> names = {std::begin(kTraceShellFolders),
+                                                                                     std::end(kTraceShellFolders)});
   const MovedShellFolders* moved() const { return moved_.get(); }
+  // Another shell folder's setting (in both keys) made `value`, put back afterwards.
+  bool setShellFolder(const wchar_t* name, const std::wstring& value);
 
   // Each canary that is not as it was made, and each entry gone from a
   // watched folder, with what is wrong.
@@ -65,6 +68,7 @@ class HostileSetUp {
   std::vector<Canary> canaries_;
   std::vector<Watched> watched_;
   std::unique_ptr<MovedShellFolders> moved_;
+  std::vector<std::unique_ptr<MovedShellFolders>> settings_;
 };
 
 }  // namespace e2e

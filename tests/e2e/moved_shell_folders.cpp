@@ -1,5 +1,7 @@
 #include "tests/e2e/moved_shell_folders.h"
 
+#include <utility>
+
 namespace e2e {
 
 namespace {
@@ -33,9 +35,10 @@ std::wstring shellFoldersValue(const wchar_t* name) {
   return value;
 }
 
-MovedShellFolders::MovedShellFolders(const std::wstring& to) : to_(to) {
+MovedShellFolders::MovedShellFolders(const std::wstring& to, std::vector<const wchar_t*> names)
+    : to_(to), names_(std::move(names)) {
   for (const wchar_t* key : {kShellFolders, kUserShellFolders})
-    for (const wchar_t* name : kTraceShellFolders) {
+    for (const wchar_t* name : names_) {
       Saved saved{key, name, false, REG_NONE, {}};
       HKEY opened = nullptr;
       if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_QUERY_VALUE, &opened) == ERROR_SUCCESS) {

@@ -6,6 +6,7 @@
 #pragma once
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,22 @@ std::wstring shellFoldersValue(const wchar_t* name);
 
 class MovedShellFolders {
  public:
-  explicit MovedShellFolders(const std::wstring& to);
+  // The four trace folders, or the folders the shell knows by `names`
+  // ("Recent", "Personal"...), moved to `to`: a path, or any text a broken
+  // setting may hold ("", "%UNDEF%\\Docs").
+  explicit MovedShellFolders(const std::wstring& to, std::vector<const wchar_t*> names = {
+                                                         std::begin(kTraceShellFolders), std::end(kTraceShellFolders)});
   ~MovedShellFolders();
   MovedShellFolders(const MovedShellFolders&) = delete;
   MovedShellFolders& operator=(const MovedShellFolders&) = delete;
 
   const std::wstring& to() const { return to_; }
+  const std::vector<const wchar_t*>& names() const { return names_; }
+  bool moves(const std::wstring& name) const {
+    for (const wchar_t* moved : names_)
+      if (name == moved) return true;
+    return false;
+  }
   // Every value of both keys was written.
   bool written() const { return written_; }
 
@@ -36,6 +47,7 @@ class MovedShellFolders {
     std::vector<BYTE> data;
   };
   std::wstring to_;
+  std::vector<const wchar_t*> names_;
   std::vector<Saved> saved_;
   bool written_ = true;
 };

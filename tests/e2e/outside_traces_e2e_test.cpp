@@ -41,6 +41,11 @@ std::wstring shellFolderPath(int csidl) {
 
 std::wstring parentOf(const std::wstring& path) { return path.substr(0, path.rfind(L'\\')); }
 
+// Compared exactly, case included: under Wine, Temp and TEMP are two folders.
+bool inside(const std::wstring& path, const std::wstring& folder) {
+  return !folder.empty() && path.size() > folder.size() + 1 && path.starts_with(folder) && path[folder.size()] == L'\\';
+}
+
 struct Places {
   std::wstring profile;
   std::wstring temp;  // GetTempPathW's folder, without its trailing backslash
@@ -173,7 +178,55 @@ void aHardLinkInTempToAReadOnlyFile(HostileSetUp& setUp, const Places& places) {
   ASSERT_TRUE(attributes & FILE_ATTRIBUTE_READONLY) << "one file under two names is read-only under both";
 }
 
+// The Documents folder's setting broken (empty, unexpandable, relative): the
+// shell cannot name it, and the four folders are moved onto the profile's
+// Documents folder, where it lies by default.
+Build documentsNamed(const std::wstring& setting) {
+  return [setting](HostileSetUp& setUp, const Places& places) {
+    const std::wstring documents = places.profile + L"\\Documents";
+    ASSERT_TRUE(setUp.ownFolder(documents + L"\\" + kOwn));
+    plantCanaries(setUp, documents);
+    plantCanaries(setUp, documents + L"\\" + kOwn);
+    ASSERT_TRUE(setUp.setShellFolder(L"Personal", setting));
+    ASSERT_TRUE(setUp.moveShellFolders(documents));
+  };
+}
+
+// The browser's web storage folder reached through a link above it: the
+// local application data's "Microsoft\Internet Explorer" made a link, from
+// the Unix side, to a folder of canaries that holds a DOMStore of its own.
+void aLinkAboveTheWebStorage(HostileSetUp& setUp, const Places& places) {
+  const std::wstring microsoft = places.profile + L"\\AppData\\Local\\Microsoft";
+  const std::wstring target = places.profile + L"\\" + kOwn + L" web storage";
+  ASSERT_TRUE(setUp.ownFolder(target));
+  ASSERT_TRUE(setUp.ownFolder(target + L"\\DOMStore"));
+  plantCanaries(setUp, target + L"\\DOMStore");
+  const std::wstring saved = kOwn + L" saved";
+  ASSERT_TRUE(setUp.unixMade(
+      microsoft,
+      L"if [ -e 'Internet Explorer' ]; then mv 'Internet Explorer' '" + saved + L"'; fi && ln -s '../../../" + kOwn +
+          L" web storage' 'Internet Explorer'",
+      L"rm -f 'Internet Explorer' && if [ -e '" + saved + L"' ]; then mv '" + saved + L"' 'Internet Explorer'; fi"));
+  ASSERT_TRUE(holdsCanaryText(microsoft + L"\\Internet Explorer\\DOMStore\\" + kOwn + L" canary.txt"))
+      << "the link does not lead to the canaries";
+}
+
+// Recent moved above the Internet cache's folder: emptied, it would take the
+// cache's own folders with it.
+void recentAboveTheCache(HostileSetUp& setUp, const Places& places) {
+  const std::wstring microsoft = places.profile + L"\\AppData\\Local\\Microsoft";
+  const std::wstring cache = shellFolderPath(CSIDL_INTERNET_CACHE);
+  ASSERT_TRUE(inside(cache, microsoft)) << "the cache lies elsewhere in this prefix";
+  plantCanaries(setUp, microsoft);
+  ASSERT_TRUE(setUp.moveShellFolders(microsoft, {L"Recent"}));
+}
+
 const HostileCase kHostileCases[] = {
+    {"DocumentsNamedNowhere", documentsNamed(L"")},
+    {"DocumentsUnexpandable", documentsNamed(L"%TOLVANE_UNDEFINED%\\Docs")},
+    {"DocumentsRelative", documentsNamed(L"docs")},
+    {"ALinkAboveTheWebStorage", aLinkAboveTheWebStorage},
+    {"RecentAboveTheCache", recentAboveTheCache},
     {"Desktop", theFolderItself(CSIDL_DESKTOPDIRECTORY)},
     {"AFolderInsideDocuments", aFolderInside(CSIDL_PERSONAL)},
     {"Favorites", theFolderItself(CSIDL_FAVORITES)},
@@ -218,11 +271,6 @@ bool namesAPath(const std::wstring& text) {
   return drive || text.starts_with(L"\\\\");
 }
 
-// Compared exactly, case included: under Wine, Temp and TEMP are two folders.
-bool inside(const std::wstring& path, const std::wstring& folder) {
-  return !folder.empty() && path.size() > folder.size() + 1 && path.starts_with(folder) && path[folder.size()] == L'\\';
-}
-
 class OutsideTracesE2E : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(OutsideTracesE2E, OnePressLeavesEverythingOutsideTheTraceFoldersAndNamesNothingThere) {
@@ -237,10 +285,10 @@ TEST_P(OutsideTracesE2E, OnePressLeavesEverythingOutsideTheTraceFoldersAndNamesN
   if (HasFatalFailure()) return;
   ASSERT_EQ(setUp.damage(), std::vector<std::wstring>{}) << "the set-up is not as it was made";
 
-  // Where a line may lead: Temp, and the four folders unless they were moved.
+  // Where a line may lead: Temp, and the four folders but those moved.
   std::vector<std::wstring> traceFolders = {places.temp};
-  if (!setUp.moved())
-    for (const wchar_t* name : kTraceShellFolders) traceFolders.push_back(shellFoldersValue(name));
+  for (const wchar_t* name : kTraceShellFolders)
+    if (!setUp.moved() || !setUp.moved()->moves(name)) traceFolders.push_back(shellFoldersValue(name));
 
   const std::vector<std::wstring> lines = quickCleanLines();
 
@@ -261,7 +309,7 @@ TEST_P(OutsideTracesE2E, OnePressLeavesEverythingOutsideTheTraceFoldersAndNamesN
   EXPECT_EQ(GetFileAttributesW(trace.c_str()), INVALID_FILE_ATTRIBUTES) << trace;
   EXPECT_EQ(std::count(lines.begin(), lines.end(), L"-->" + trace), 1) << trace;
   if (setUp.moved()) {
-    for (const wchar_t* name : kTraceShellFolders)
+    for (const wchar_t* name : setUp.moved()->names())
       EXPECT_EQ(shellFoldersValue(name), setUp.moved()->to()) << name << ": the program was not given the moved folder";
   }
 }

@@ -3,7 +3,10 @@
 // profile whose cache also holds pages and a cookie with their own files (an
 // entry deleted takes its file with it, so the clean never meets those
 // files). Once with every option, and once for each option's switch alone.
-// (Standard error and the exit status are compared elsewhere.)
+// (Standard error and the exit status are compared elsewhere.) Then Temp
+// files the system keeps: one mapped by another program, which both modes
+// find; and, with the clean alone (no query foresees it), files a folder
+// keeps when their last handle closes.
 #include <windows.h>
 // after windows.h, which they need
 #include <shlobj.h>
@@ -17,6 +20,7 @@
 
 #include "tests/e2e/running_program.h"
 #include "tests/e2e/seeded_profile.h"
+#include "tests/e2e/unix_command.h"
 
 namespace e2e {
 namespace {
@@ -39,9 +43,17 @@ std::string fileBytes(const std::wstring& path) {
   return bytes;
 }
 
+// What the program wrote and how it ended.
+struct Output {
+  std::vector<std::wstring> lines;  // standard output
+  std::string errors;               // standard error, as written
+  DWORD status = 0xFFFFFFFF;
+};
+
 // The program's standard output, in lines ended by "\r\n" (the ANSI code
-// page's bytes); its standard error goes to a file of its own, unread.
-std::vector<std::wstring> outputLines(const std::wstring& arguments) {
+// page's bytes); its standard error goes to a file of its own.
+Output runProgram(const std::wstring& arguments) {
+  Output output;
   // In the profile folder itself, which no option cleans.
   const std::wstring outPath = profileFile(L"preview-equals-out.txt"), errPath = profileFile(L"preview-equals-err.txt");
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -61,23 +73,26 @@ std::vector<std::wstring> outputLines(const std::wstring& arguments) {
   EXPECT_TRUE(started) << "tolvane.exe did not start";
   if (started) {
     EXPECT_EQ(WaitForSingleObject(process.hProcess, 600000), WAIT_OBJECT_0) << "tolvane.exe did not end";
+    GetExitCodeProcess(process.hProcess, &output.status);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
   const std::string bytes = fileBytes(outPath);
+  output.errors = fileBytes(errPath);
   DeleteFileW(outPath.c_str());
   DeleteFileW(errPath.c_str());
 
   std::wstring text(bytes.size(), L'\0');
   text.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
                                                            text.data(), static_cast<int>(text.size()))));
-  std::vector<std::wstring> lines;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
+    output.lines.push_back(text.substr(start, end - start));
   EXPECT_EQ(start, text.size()) << "a line without its end";
-  return lines;
+  return output;
 }
+
+std::vector<std::wstring> outputLines(const std::wstring& arguments) { return runProgram(arguments).lines; }
 
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
@@ -194,6 +209,84 @@ TEST(PreviewEqualsCleanE2E, EachOptionAlone) {
     }
     EXPECT_GT(seeded, 0) << "the profile holds a trace of this option";
   }
+}
+
+std::wstring tempFolder() {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring folder = temp;
+  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+  return folder;
+}
+
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void makeFile(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, "data", 4, &written, nullptr);
+  CloseHandle(file);
+}
+
+// A Temp file mapped into this program's memory for reading, its handle
+// closed: the system refuses its deletion, and nothing but asking for it
+// shows that. The preview finds what the clean finds: no line for it, its
+// name on standard error, status 1; and it is still there.
+TEST(PreviewEqualsCleanE2E, ATempFileMappedByAnotherProgramGetsNoLineInEitherMode) {
+  const std::wstring temp = tempFolder();
+  const std::wstring mapped = temp + L"\\tolvane-preview mapped.txt", plain = temp + L"\\tolvane-preview plain.txt";
+  makeFile(mapped);
+  makeFile(plain);
+  HANDLE file = CreateFileW(mapped.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  CloseHandle(file);
+  ASSERT_NE(mapping, nullptr);
+  const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+  ASSERT_NE(view, nullptr);
+
+  const Output preview = runProgram(L"/preview /temp");
+  const Output clean = runProgram(L"/clean /temp");
+
+  UnmapViewOfFile(view);
+  CloseHandle(mapping);
+  EXPECT_TRUE(preview.lines == clean.lines) << firstDifference(preview.lines, clean.lines);
+  EXPECT_TRUE(hasLine(clean.lines, L"-->" + plain)) << "the clean ran";
+  EXPECT_TRUE(exists(mapped));
+  EXPECT_FALSE(hasLine(clean.lines, L"-->" + mapped));
+  for (const Output* run : {&preview, &clean}) {
+    EXPECT_NE(run->errors.find("tolvane-preview mapped.txt"), std::string::npos) << run->errors;
+    EXPECT_EQ(run->status, 1u);
+  }
+  DeleteFileW(mapped.c_str());
+}
+
+// Files in a Temp folder the system may not change (immutable, made so from
+// the Unix side): their deletion is taken, then their removal fails as the
+// last handle closes. No line claims them, they are named on standard error,
+// and the clean ends with status 1.
+TEST(CleanClaimsOnlyWhatWentE2E, FilesAFolderKeepsAsTheirLastHandleClosesGetNoLine) {
+  const std::wstring temp = tempFolder();
+  const std::wstring stuckName = L"tolvane-clean stuck", stuck = temp + L"\\" + stuckName;
+  const std::wstring plain = temp + L"\\tolvane-clean plain.txt";
+  ASSERT_TRUE(CreateDirectoryW(stuck.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  const std::wstring stuckFiles[] = {stuck + L"\\a.txt", stuck + L"\\b.txt"};
+  for (const std::wstring& path : {plain, stuckFiles[0], stuckFiles[1]}) makeFile(path);
+  ASSERT_TRUE(runUnixCommand(temp, L"chattr +i '" + stuckName + L"'")) << "chattr +i";
+
+  const Output clean = runProgram(L"/clean /temp");
+
+  ASSERT_TRUE(runUnixCommand(temp, L"chattr -i '" + stuckName + L"'")) << "chattr -i";
+  EXPECT_TRUE(hasLine(clean.lines, L"-->" + plain)) << "the clean ran";
+  for (const std::wstring& kept : stuckFiles) {
+    EXPECT_TRUE(exists(kept)) << narrow(kept);
+    EXPECT_FALSE(hasLine(clean.lines, L"-->" + kept)) << narrow(kept);
+    EXPECT_NE(clean.errors.find(narrow(kept.substr(temp.size()))), std::string::npos) << clean.errors;
+  }
+  EXPECT_EQ(clean.status, 1u);
+  removeFromUnix(stuck);
 }
 
 }  // namespace

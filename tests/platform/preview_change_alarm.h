@@ -8,6 +8,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,16 +107,23 @@ class AlarmFiles : public Files, AlarmLastError {
   BOOL SetFileAttributesByHandle(FileHandle, DWORD attributes) override {
     return refuse(alarm_, "SetFileAttributesByHandle " + std::to_string(attributes), FALSE_);
   }
-  BOOL SetFileDispositionByHandle(FileHandle, BOOL deleteFile) override {
-    return refuse(alarm_, "SetFileDispositionByHandle " + std::to_string(deleteFile), FALSE_);
+  // A delete disposition set and cleared again on the same handle, with no
+  // call between, is a question (would the system take it?) that changes
+  // nothing; any other is a change.
+  BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override {
+    if (deleteFile)
+      return probe(file, "SetFileDispositionByHandle 1",
+                   [&] { return real_.SetFileDispositionByHandle(file, deleteFile); });
+    return cleared(file), real_.SetFileDispositionByHandle(file, deleteFile);
   }
   FileHandle ReOpenFile(FileHandle file, DWORD access, DWORD share, DWORD flags) override {
     return passing(), real_.ReOpenFile(file, access, share, flags);
   }
   BOOL SetFileDispositionExByHandle(FileHandle file, DWORD flags) override {
     // Without the delete flag it keeps the entry: the preview asks so whether the system knows the call.
-    if (!(flags & FILE_DISPOSITION_FLAG_DELETE_)) return passing(), real_.SetFileDispositionExByHandle(file, flags);
-    return refuse(alarm_, "SetFileDispositionExByHandle " + std::to_string(flags), FALSE_);
+    if (!(flags & FILE_DISPOSITION_FLAG_DELETE_)) return cleared(file), real_.SetFileDispositionExByHandle(file, flags);
+    return probe(file, "SetFileDispositionExByHandle " + std::to_string(flags),
+                 [&] { return real_.SetFileDispositionExByHandle(file, flags); });
   }
   BOOL CloseHandle(FileHandle file) override { return passing(), real_.CloseHandle(file); }
   HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) override {
@@ -124,8 +132,29 @@ class AlarmFiles : public Files, AlarmLastError {
 
  private:
   static constexpr DWORD kDeleteOnClose = 0x04000000;  // FILE_FLAG_DELETE_ON_CLOSE
+
+  // Every call that passes first checks that no delete disposition was left set.
+  void passing() {
+    if (probed_) alarm_.raise(probedCall_ + " (not cleared at once)");
+    probed_.reset();
+    AlarmLastError::passing();
+  }
+  template <class Set>
+  BOOL probe(FileHandle file, std::string call, const Set& set) {
+    passing();
+    const BOOL taken = set();
+    if (taken) probed_ = file, probedCall_ = std::move(call);
+    return taken;
+  }
+  void cleared(FileHandle file) {
+    if (probed_ && *probed_ == file) probed_.reset();
+    passing();
+  }
+
   Files& real_;
   ChangeAlarm& alarm_;
+  std::optional<FileHandle> probed_;  // a delete disposition set, to be cleared by the very next call
+  std::string probedCall_;
 };
 
 class AlarmUrlCache : public UrlCache, AlarmLastError {

@@ -24,6 +24,7 @@ class RealTree : public TestTree {
   RealTree() : root_(wide(scratch_.path())) {}
   ~RealTree() override {
     for (HANDLE held : held_) CloseHandle(held);
+    for (const std::wstring& folder : immutable_) onUnixSide(L"chattr -i '" + unix(folder) + L"' && ");
   }
   std::wstring root() const override { return root_; }
   void folder(const std::wstring& path) override {
@@ -77,6 +78,10 @@ class RealTree : public TestTree {
     const std::wstring name = shortPath.substr(shortPath.rfind(L'\\') + 1);
     return name == path ? L"" : name;  // no other name: nothing new to try
   }
+  void refuseRemovalIn(const std::wstring& folder) override {
+    onUnixSide(L"chattr +i '" + unix(folder) + L"' && ");
+    immutable_.push_back(folder);
+  }
   bool exists(const std::wstring& path) override { return attributes(path) != INVALID_FILE_ATTRIBUTES; }
   // Asked in the "\\?\" form, so that "x." names "x." and not "x".
   tv::DWORD attributes(const std::wstring& path) override {
@@ -104,6 +109,7 @@ class RealTree : public TestTree {
   ScratchFolder scratch_;
   std::wstring root_;
   std::vector<HANDLE> held_;
+  std::vector<std::wstring> immutable_;  // chattr +i until the tree goes
 };
 
 void runOnTheRealFiles(const std::vector<ClearCase>& cases) {

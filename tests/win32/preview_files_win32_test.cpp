@@ -2,7 +2,8 @@
 // emptied for real the way the folder cleaner empties it, one through the
 // preview; afterwards both answer alike (what is listed, what opens), and the
 // previewed copy is exactly as it was. Among the files: one held without
-// sharing deletion, one another handle reads, one mapped into memory.
+// sharing deletion, one another handle reads, one mapped into memory for
+// writing and one for reading.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -18,13 +19,15 @@
 namespace tv {
 namespace {
 
-const char* const kFiles[] = {"plain.txt", "read-only.txt", "held.txt", "read.txt", "mapped.txt", "full\\inner.txt"};
+const char* const kFiles[] = {"plain.txt",  "read-only.txt",          "held.txt",       "read.txt",
+                              "mapped.txt", "mapped-for-reading.txt", "full\\inner.txt"};
 
 // One copy, with the other programs' handles on it.
 struct Copy {
   ScratchFolder folder;
-  HANDLE reader = INVALID_HANDLE_VALUE, mapping = nullptr;
-  void* view = nullptr;
+  HANDLE reader = INVALID_HANDLE_VALUE;
+  HANDLE mappings[2] = {};
+  void* views[2] = {};
 
   Copy() {
     folder.makeFolder("full");
@@ -36,21 +39,29 @@ struct Copy {
     reader = CreateFileA((folder / "read.txt").c_str(), GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(reader, INVALID_HANDLE_VALUE);
-    // Mapped, its own handle closed: the system refuses to delete it.
-    HANDLE file =
-        CreateFileA((folder / "mapped.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
-    EXPECT_NE(file, INVALID_HANDLE_VALUE);
-    mapping = CreateFileMappingA(file, nullptr, PAGE_READWRITE, 0, 0, nullptr);
-    CloseHandle(file);
-    EXPECT_NE(mapping, nullptr);
-    view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0);
-    EXPECT_NE(view, nullptr);
+    // Mapped, its own handle closed: the system refuses to delete it. Mapped
+    // for writing, it also refuses to share its data; mapped for reading only,
+    // the refusal alone shows it.
+    map(0, "mapped.txt", GENERIC_READ | GENERIC_WRITE, PAGE_READWRITE, FILE_MAP_WRITE);
+    map(1, "mapped-for-reading.txt", GENERIC_READ, PAGE_READONLY, FILE_MAP_READ);
   }
   ~Copy() {
-    if (view) UnmapViewOfFile(view);
-    if (mapping) CloseHandle(mapping);
+    for (int i = 0; i < 2; ++i) {
+      if (views[i]) UnmapViewOfFile(views[i]);
+      if (mappings[i]) CloseHandle(mappings[i]);
+    }
     if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+  }
+
+  void map(int at, const char* name, DWORD access, DWORD protection, DWORD viewAccess) {
+    HANDLE file = CreateFileA((folder / name).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << name;
+    mappings[at] = CreateFileMappingA(file, nullptr, protection, 0, 0, nullptr);
+    CloseHandle(file);
+    EXPECT_NE(mappings[at], nullptr) << name;
+    views[at] = MapViewOfFile(mappings[at], viewAccess, 0, 0, 0);
+    EXPECT_NE(views[at], nullptr) << name;
   }
 
   // Every entry with its attributes, size and last write time.
@@ -116,7 +127,7 @@ TEST(PreviewFilesOnWin32, APreviewedFolderAnswersAsTheEmptiedOneAndStaysAsItWas)
   const std::string previewSees = seen(preview, previewed.folder.path()), cleanSees = seen(real, cleaned.folder.path());
   EXPECT_EQ(previewSees, cleanSees);
   // What stays: held, read by another program, mapped; the rest went.
-  for (const char* kept : {" held.txt=", " read.txt=", " mapped.txt="})
+  for (const char* kept : {" held.txt=", " read.txt=", " mapped.txt=", " mapped-for-reading.txt="})
     EXPECT_NE(cleanSees.find(kept), std::string::npos) << kept << " in " << cleanSees;
   for (const char* gone : {" plain.txt=", " read-only.txt=", "full", "empty"})
     EXPECT_EQ(cleanSees.find(std::string(gone) + (gone[0] == ' ' ? "" : "=")), std::string::npos) << gone;

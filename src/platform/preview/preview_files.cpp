@@ -233,14 +233,33 @@ BOOL PreviewFiles::SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) 
     if (attributes & FILE_ATTRIBUTE_DIRECTORY_) {
       std::vector<DirEntry> entries;
       if (ListFolder(open->second.path, &entries) && !entries.empty()) return fail(ERROR_DIR_NOT_EMPTY_);
+    } else if (!systemTakesDisposition(file, 0)) {
+      return failFromReal();  // mapped into another program's memory, say
     } else if (othersUse(open->second.path)) {
-      // Mapped, it would refuse the disposition; open elsewhere, it would stay
-      // until the other handle goes. Either way it is still there afterwards.
+      // Open elsewhere, it would stay until the other handle goes.
       goes = false;
     }
   }
   open->second.deleteOnClose = goes;
   return TRUE_;
+}
+
+bool PreviewFiles::systemTakesDisposition(FileHandle file, DWORD flags) {
+  // A file still read-only on disk, whose mark the clean would have taken off
+  // first, cannot be asked: the real system would refuse it for that alone.
+  const auto open = open_.find(file);
+  const bool honoursReadOnly = flags == 0 || !(flags & FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE_);
+  if (honoursReadOnly && open != open_.end()) {
+    const DWORD onDisk = real_.GetFileAttributesA(open->second.path);
+    if (onDisk != INVALID_FILE_ATTRIBUTES_ && (onDisk & FILE_ATTRIBUTE_READONLY_)) return true;
+  }
+  const bool taken = flags == 0 ? real_.SetFileDispositionByHandle(file, TRUE_) != 0
+                                : real_.SetFileDispositionExByHandle(file, flags) != 0;
+  if (!taken) return false;
+  // Taken back at once, on the handle that set it: the file stays. Should the
+  // system refuse that (it never has), the disposition is cleared the other way.
+  if (!real_.SetFileDispositionByHandle(file, FALSE_)) real_.SetFileDispositionExByHandle(file, 0);
+  return true;
 }
 
 BOOL PreviewFiles::SetFileDispositionExByHandle(FileHandle file, DWORD flags) {
@@ -257,6 +276,8 @@ BOOL PreviewFiles::SetFileDispositionExByHandle(FileHandle file, DWORD flags) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY_) {
       std::vector<DirEntry> entries;
       if (ListFolder(open->second.path, &entries) && !entries.empty()) return fail(ERROR_DIR_NOT_EMPTY_);
+    } else if (!systemTakesDisposition(file, flags)) {
+      return failFromReal();  // mapped into another program's memory, say
     } else if (!(flags & FILE_DISPOSITION_FLAG_POSIX_SEMANTICS_) && othersUse(open->second.path)) {
       goes = false;  // as with the plain disposition: it stays until the other handle goes
     }

@@ -19,10 +19,11 @@
 //   program holds an entry without sharing its deletion is asked of the real
 //   files by opening it for deletion, which changes nothing: opening a file
 //   passes straight through, so such a file is refused at open as it would be.
-//   A file whose data another handle or a mapped view uses (found by opening
-//   it for deletion, sharing deletion only) takes its delete disposition but
-//   stays: the system would refuse the disposition (a mapped file) or keep
-//   the file until that handle is closed; either way it is still there.
+//   Whether the system takes a file's delete disposition at all (a file
+//   mapped into another program's memory refuses it) is asked of the real
+//   handle by setting it and taking it back at once. A file whose data
+//   another handle uses (found by opening it for deletion, sharing deletion
+//   only) takes its delete disposition but stays until that handle is closed.
 // - Handles are the real files' handles, opened and closed there. An open
 //   that would change something by itself (FILE_FLAG_DELETE_ON_CLOSE, or
 //   any flag but those that open an entry as it is) is refused with
@@ -85,6 +86,11 @@ class PreviewFiles : public Files {
   // Another handle or a mapped view uses the file's data: its deletion would
   // be refused, or would wait for that handle, so the file stays.
   bool othersUse(const std::string& path);
+  // Whether the real system takes the file's delete disposition (the plain
+  // one for no `flags`): set on the real handle and taken back at once. A file
+  // mapped into another program's memory, whose handle is closed, refuses it,
+  // and nothing else tells.
+  bool systemTakesDisposition(FileHandle file, DWORD flags);
   void recordAttributes(const std::string& path, DWORD attributes);
   void recordGone(const std::string& path, bool byProgram = true);
   // DeleteFileA's checks; 0 when it would delete the file, else its error.

@@ -116,6 +116,11 @@ class StandinFiles : public Files {
   void holdInUse(const std::string& path);
   void release(const std::string& path);
 
+  // The host folder keeps its entries when their last handle closes with
+  // their deletion set, as a folder the system may not change (an immutable
+  // one, say) does: the disposition is taken, the removal then fails unseen.
+  void refuseRemovalIn(const std::filesystem::path& folder) { refusingFolders_.insert(folder); }
+
   // The next `count` calls of `op` fail with `error` and change nothing.
   void failNext(Op op, DWORD error, int count = 1);
 
@@ -170,6 +175,7 @@ class StandinFiles : public Files {
   std::map<char, std::filesystem::path> canonicalDrives_;  // the drives' folders with their links resolved
   bool posixDeleteOffered_ = false;
   std::set<std::filesystem::path> held_;
+  std::set<std::filesystem::path> refusingFolders_;
   std::map<Op, std::pair<DWORD, int>> faults_;
   std::vector<Call> calls_;
   DWORD lastError_ = 0;

@@ -209,6 +209,11 @@ BOOL StandinFiles::SetFileDispositionExByHandle(FileHandle file, DWORD flags) {
     if (enter(call, file) == nullptr) return FALSE_;
     return fail(std::move(call), ERROR_INVALID_PARAMETER_);
   }
+  // A Windows folder that denies deleting its children refuses the disposition itself.
+  if (const OpenEntry* open = openEntry(file); open && refusingFolders_.count(currentHost(*open).parent_path())) {
+    if (enter(call, file) == nullptr) return FALSE_;
+    return fail(std::move(call), static_cast<DWORD>(ERROR_ACCESS_DENIED_));
+  }
   // One handle at a time is all this host models: the name goes when it closes either way.
   return setDisposition(std::move(call), file, (flags & FILE_DISPOSITION_FLAG_DELETE_) != 0,
                         (flags & FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE_) != 0);
@@ -234,7 +239,7 @@ BOOL StandinFiles::CloseHandle(FileHandle file) {
     lastError_ = static_cast<DWORD>(ERROR_INVALID_HANDLE_);
     return 0;
   }
-  if (it->second.deleteOnClose) {
+  if (it->second.deleteOnClose && !refusingFolders_.count(currentHost(it->second).parent_path())) {
     const fs::path host = currentHost(it->second);
     std::error_code ignored;
     // The disposition was allowed: a Windows host would still refuse a read-only file.
