@@ -24,7 +24,7 @@ TEST(KnownFoldersWin32, TheLocalAndLowIntegrityApplicationDataLieInTheProfileAsO
   ASSERT_EQ(files.SHGetKnownFolderPath(KnownFolder::LocalAppDataLow, &low), S_OK);
   EXPECT_EQ(local, profile + L"\\AppData\\Local");
   EXPECT_EQ(low, profile + L"\\AppData\\LocalLow");
-  const DWORD attributes = GetFileAttributesW(low.c_str());
+  const ::DWORD attributes = GetFileAttributesW(low.c_str());
   EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES) << "the folder is there";
   EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
 
@@ -57,10 +57,10 @@ std::vector<std::wstring> values(HKEY root, const wchar_t* path) {
   std::vector<std::wstring> all;
   HKEY key = nullptr;
   if (RegOpenKeyExW(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return {L"missing"};
-  for (DWORD i = 0;; ++i) {
+  for (::DWORD i = 0;; ++i) {
     wchar_t name[16384];
     BYTE data[4096];
-    DWORD length = 16384, type = 0, size = sizeof data;
+    ::DWORD length = 16384, type = 0, size = sizeof data;
     if (RegEnumValueW(key, i, name, &length, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
     all.push_back(std::wstring(name, length) + L"=" + std::to_wstring(type) + L":" +
                   std::wstring(reinterpret_cast<const wchar_t*>(data), size / 2));
@@ -84,10 +84,10 @@ class EmptiedShellFolders {
  public:
   EmptiedShellFolders() {
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_ALL_ACCESS, &key_) != ERROR_SUCCESS) return;
-    for (DWORD i = 0;; ++i) {
+    for (::DWORD i = 0;; ++i) {
       wchar_t name[16384];
       BYTE data[4096];
-      DWORD length = 16384, type = 0, size = sizeof data;
+      ::DWORD length = 16384, type = 0, size = sizeof data;
       if (RegEnumValueW(key_, i, name, &length, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
       saved_.push_back({std::wstring(name, length), type, std::vector<BYTE>(data, data + size)});
     }
@@ -95,7 +95,8 @@ class EmptiedShellFolders {
   }
   ~EmptiedShellFolders() {
     for (const Saved& value : saved_)
-      RegSetValueExW(key_, value.name.c_str(), 0, value.type, value.data.data(), static_cast<DWORD>(value.data.size()));
+      RegSetValueExW(key_, value.name.c_str(), 0, value.type, value.data.data(),
+                     static_cast<::DWORD>(value.data.size()));
     if (key_) RegCloseKey(key_);
   }
   EmptiedShellFolders(const EmptiedShellFolders&) = delete;
@@ -105,7 +106,7 @@ class EmptiedShellFolders {
  private:
   struct Saved {
     std::wstring name;
-    DWORD type;
+    ::DWORD type;
     std::vector<BYTE> data;
   };
   HKEY key_ = nullptr;
@@ -150,11 +151,11 @@ TEST(KnownFoldersWin32, TheReadLookupFollowsTheUsersOwnValueAsTheShellDoes) {
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
   BYTE saved[4096];
-  DWORD type = 0, size = sizeof saved;
+  ::DWORD type = 0, size = sizeof saved;
   ASSERT_EQ(RegQueryValueExW(key, L"Recent", nullptr, &type, saved, &size), ERROR_SUCCESS);
   const struct {
     const char* what;
-    DWORD type;
+    ::DWORD type;
     std::wstring value;
   } cases[] = {
       {"moved, expanded", REG_EXPAND_SZ, L"%TEMP%\\moved-recent"},
@@ -165,7 +166,7 @@ TEST(KnownFoldersWin32, TheReadLookupFollowsTheUsersOwnValueAsTheShellDoes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RegSetValueExW(key, L"Recent", 0, c.type, reinterpret_cast<const BYTE*>(c.value.c_str()),
-                   static_cast<DWORD>((c.value.size() + 1) * sizeof(wchar_t)));
+                   static_cast<::DWORD>((c.value.size() + 1) * sizeof(wchar_t)));
     std::wstring read = L"(poison)", named = L"(poison)";
     const HRESULT readResult = files.ReadKnownFolderPath(KnownFolder::Recent, &read);
     const HRESULT shell = files.SHGetKnownFolderPath(KnownFolder::Recent, &named);
