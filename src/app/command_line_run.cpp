@@ -4,6 +4,7 @@
 
 #include "app/form1.h"
 #include "app/run_summary.h"
+#include "app/visible_text.h"
 #include "platform/preview/preview_platform.h"
 #include "platform/toolkit/headless_binding.h"
 #include "platform/watch/watched_platform.h"
@@ -30,7 +31,7 @@ int runCommandLine(Platform& system, const CommandLine& command, const CommandOu
     if (const int group = groupOfStatusLine(line); group >= 0) watched.notErased.beginSection(group);
     const int section = watched.notErased.section();
     if (line.starts_with(L"-->") && section >= 0) ++counts.erased[static_cast<std::size_t>(section)];
-    output.line(line);
+    output.line(visibleText(line));  // one item, one line
   };
   form.Command2->onClick();  // the quick-clean button's run
   form.List1->onLineAdded = nullptr;
@@ -39,7 +40,7 @@ int runCommandLine(Platform& system, const CommandLine& command, const CommandOu
   const std::wstring label = preview ? L"Would not be erased: " : L"Not erased: ";
   const std::vector<NotErased::Item> notErased = watched.notErasedItems();
   for (const NotErased::Item& item : notErased) {
-    output.error(label + system.text.FromAnsi(item.text));
+    output.error(label + visibleText(system.text.FromAnsi(item.text)));
     if (item.section < 0) {
       ++counts.notErasedElsewhere;
       continue;

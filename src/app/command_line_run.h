@@ -12,9 +12,11 @@
 namespace tv {
 
 struct CommandOutput {
-  // Each status line, as the run adds it (standard output).
+  // Each status line, as the run adds it (standard output), its control
+  // characters escaped (visible_text.h).
   std::function<void(const std::wstring& line)> line;
-  // Each item that could not be erased, then the summary (standard error).
+  // Each item that could not be erased, escaped alike, then the summary
+  // (standard error).
   std::function<void(const std::wstring& line)> error;
 };
 

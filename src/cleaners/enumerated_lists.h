@@ -21,7 +21,7 @@ enum class ListPlace { Key, SubKeys, KeyAndSubKeys };
 enum class ListLines {
   None,       // nothing; the values are deleted unread
   Text,       // its text, read as every other list reads it (GetRegString)
-  Utf16Text,  // the UTF-16 text of a REG_BINARY value (GetRegBinaryText)
+  Utf16Text,  // the UTF-16 text of a REG_BINARY value, or a string's own text (GetRegBinaryText)
 };
 
 struct EnumeratedList {

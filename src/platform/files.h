@@ -177,6 +177,12 @@ class Files {
   // SHGetKnownFolderPath for the current user, in its wide form; S_OK (0) when
   // `path` was set.
   virtual HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) = 0;
+  // The path SHGetKnownFolderPath gives, found without changing anything: the
+  // shell writes the folder's "Shell Folders" value (and creates missing keys)
+  // as it answers, so the real backend reads the registry where the shell
+  // reads it and takes the folder's default otherwise. The same result and
+  // the same failure for a folder that does not exist.
+  virtual HRESULT ReadKnownFolderPath(KnownFolder folder, std::wstring* path) = 0;
 };
 
 struct FileHandleTraits {

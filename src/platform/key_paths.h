@@ -37,10 +37,12 @@ class KeyPaths {
   void closed(RegKey key) { open_.erase(key); }
 
   // "HKCU\Software\...\name", as the program reports a value.
-  static std::string valueText(const KeyPath& key, const std::string& name) {
+  static std::string valueText(const KeyPath& key, const std::string& name) { return keyText(key) + "\\" + name; }
+  // "HKCU\Software\...", as the program reports a key.
+  static std::string keyText(const KeyPath& key) {
     std::string text = rootName(key.root);
     if (!key.subKey.empty()) text += "\\" + key.subKey;
-    return text + "\\" + name;
+    return text;
   }
 
  private:

@@ -1,5 +1,5 @@
-// The registry operations the program calls (advapi32; ANSI forms, and the wide
-// query for values that name folders).
+// The registry operations the program calls (advapi32; ANSI forms, the wide
+// query for values that name folders and the wide sub-key listing).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -40,6 +40,10 @@ class Registry {
   // ... in the registry's own order), ERROR_NO_MORE_ITEMS_ past the last. The
   // key needs KEY_ENUMERATE_SUB_KEYS; on failure *name is left as it was.
   virtual LONG RegEnumKeyExA(RegKey key, DWORD index, std::string* name) = 0;
+  // RegEnumKeyExW with the name only: the same, with the name as the registry
+  // keeps it (no code page in between, so no look-alike for a character the
+  // code page lacks).
+  virtual LONG RegEnumKeyExW(RegKey key, DWORD index, std::wstring* name) = 0;
   virtual LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                               DWORD cbData) = 0;
   virtual LONG RegDeleteValueA(RegKey key, const std::string& valueName) = 0;

@@ -71,9 +71,11 @@ std::vector<std::string> ListNames(Enumerate enumerate) {
 }
 
 // Opens a key to list: as it is, never through a link, and not at all when it
-// is one (a link's only value is the one that makes it a link).
+// is one (a link's only value is the one that makes it a link). Read access
+// is all a listing needs: a key that may be read but not changed is listed,
+// so that each entry's deletion is tried, and fails where it is refused.
 bool OpenListedKey(Registry& registry, RegKey root, const std::string& subKey, ScopedRegKey& key) {
-  return registry.RegOpenKeyExA(root, subKey, REG_OPTION_OPEN_LINK_, KEY_ALL_ACCESS_, key.put()) == ERROR_SUCCESS_ &&
+  return registry.RegOpenKeyExA(root, subKey, REG_OPTION_OPEN_LINK_, KEY_READ_, key.put()) == ERROR_SUCCESS_ &&
          !IsLink(registry, key.get());
 }
 
@@ -153,18 +155,20 @@ std::vector<std::wstring> Module1::GetRegSubKeyNames(RegKey root, const std::wst
   ScopedRegKey key(registry_);
   if (!OpenListedKey(registry_, root, text_.ToAnsi(subKey), key)) return names;
   const RegKey open = key.get();
-  for (const std::string& name :
-       ListNames([&](DWORD index, std::string*out) { return registry_.RegEnumKeyExA(open, index, out); })) {
-    // No key's name is empty or holds a backslash: such a name is the code
-    // page's look-alike of another character (a full-width reverse solidus, the
-    // yen sign in the Japanese code page). Opened again it would be a path, to
-    // a key further down, through a link, or back to this key itself.
-    // Looked for in the wide form: a double-byte character may end in that byte.
-    std::wstring wide = text_.FromAnsi(name);
-    if (wide.empty() || wide.find(L'\\') != std::wstring::npos) continue;
-    names.push_back(std::move(wide));
+  for (DWORD index = 0;; ++index) {
+    // Read wide: the ANSI call would spell a character the code page lacks by
+    // a look-alike ("\uFF58" as "x"), the name of another key.
+    std::wstring name;
+    if (registry_.RegEnumKeyExW(open, index, &name) != ERROR_SUCCESS_) return names;
+    // No key's name is empty or holds a backslash; opened again such a name
+    // would be a path, to a key further down, through a link, or back to this
+    // key itself.
+    if (name.empty() || name.find(L'\\') != std::wstring::npos) continue;
+    // The key is opened by its ANSI name: a name the code page cannot hold
+    // exactly would open another key, so it is passed over.
+    if (text_.FromAnsi(text_.ToAnsi(name)) != name) continue;
+    names.push_back(std::move(name));
   }
-  return names;
 }
 
 std::wstring Module1::GetRegBinaryText(RegKey root, const std::wstring& subKey, const std::wstring& valueName,
@@ -186,7 +190,13 @@ std::wstring Module1::GetRegBinaryText(RegKey root, const std::wstring& subKey, 
     queried = registry_.RegQueryValueExA(key.get(), name, &type, data.data(), &size);
     if (queried == ERROR_MORE_DATA_) data.resize(std::max<std::size_t>(size, 2 * data.size()));
   }
+  // A text value is read again in its own wide form: through the ANSI call it
+  // would come in the code page, with '?' for what the code page lacks.
+  std::optional<std::wstring> text;
+  if (queried == ERROR_SUCCESS_ && (type == REG_SZ_ || type == REG_EXPAND_SZ_))
+    text = ReadWideText(registry_, key.get(), valueName);
   key.close();
+  if (text) return *text;
   if (queried != ERROR_SUCCESS_ || type != REG_BINARY_) return defaultValue;
   std::size_t units = std::min<std::size_t>(size, data.size()) / 2;
   for (std::size_t i = 0; i < units; ++i) {

@@ -38,16 +38,19 @@ class Module1 {
   void DeleteRegValue(RegKey root, const std::wstring& subKey, const std::wstring& valueName);
 
   // The names of the key's values, in the registry's order; none when the key
-  // cannot be opened with full access or is a link. A failure part of the way
-  // ends the list there.
+  // cannot be opened for reading or is a link. A failure part of the way ends
+  // the list there.
   std::vector<std::wstring> GetRegValueNames(RegKey root, const std::wstring& subKey);
-  // The names of the key's immediate sub-keys, by the same rules; a name the
-  // ANSI call spells with a backslash (or not at all) is left out.
+  // The names of the key's immediate sub-keys, by the same rules, read wide;
+  // an empty name, one with a backslash and one the code page cannot hold
+  // exactly (its ANSI spelling would open another key) are left out.
   std::vector<std::wstring> GetRegSubKeyNames(RegKey root, const std::wstring& subKey);
   // The UTF-16 text a REG_BINARY value holds, up to its first zero unit (or
   // its end: no terminator is needed; an odd last byte is no unit), whatever
-  // its length; `defaultValue` when the key cannot be opened with full access,
-  // the value is missing or of another type (a link's own value is REG_LINK).
+  // its length; the text of a REG_SZ or REG_EXPAND_SZ value (not expanded),
+  // read wide, up to its first zero character; `defaultValue` when the key
+  // cannot be opened with full access, the value is missing or of another type
+  // (a link's own value is REG_LINK).
   std::wstring GetRegBinaryText(RegKey root, const std::wstring& subKey, const std::wstring& valueName,
                                 const std::wstring& defaultValue);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <filesystem>
 #include <string>
@@ -277,6 +278,72 @@ TEST(CommandLineRun, ASelectionRunsItsOptionsOnly) {
     EXPECT_EQ(profile.registry.value(HKEY_CURRENT_USER_, "Software\\Microsoft\\Visual Basic\\6.0\\RecentFiles", "1")
                   .has_value(),
               !chosen("chVB"));
+  }
+}
+
+// A list read by listing its key's values, in a key that may be read but not
+// changed: the listing needs read access only, so each entry's deletion is
+// tried and refused, and each is named; a key that may not even be read is
+// named as the key. Status 1, in both modes, and nothing changes.
+TEST(CommandLineRun, ListsInKeysThatRefuseChangesAreNamedWithStatusOne) {
+  const std::string explorer = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\";
+  const std::string wordWheel = explorer + "WordWheelQuery", typedPaths = explorer + "TypedPaths";
+  for (const wchar_t* mode : {L"/preview", L"/clean"}) {
+    SCOPED_TRACE(testing::Message() << (mode[1] == L'p' ? "preview" : "clean"));
+    StandinProfile profile;
+    profile.registry.setWideValue(HKEY_CURRENT_USER_, wordWheel, "1", REG_BINARY_, Utf16FromWide(L"w1"));
+    profile.registry.setValue(HKEY_CURRENT_USER_, wordWheel, "MRUListEx", REG_BINARY_, {1, 0, 0, 0});
+    profile.registry.setString(HKEY_CURRENT_USER_, typedPaths, "url1", "C:\\typed");
+    profile.registry.setString(HKEY_CURRENT_USER_, typedPaths, "Settings", "kept");
+    for (const std::string& key : {wordWheel, typedPaths}) profile.registry.refuseFullAccess(HKEY_CURRENT_USER_, key);
+    profile.files.release("C:\\users\\me\\Temp\\held.tmp");
+
+    const Outcome outcome = run(profile.platform, {mode, L"/searched", L"/run"});
+    const std::wstring label = mode[1] == L'p' ? L"Would not be erased: HKCU\\" : L"Not erased: HKCU\\";
+    EXPECT_EQ(outcome.errors,
+              (std::vector<std::wstring>{label + wide(typedPaths) + L"\\url1", label + wide(wordWheel) + L"\\1",
+                                         label + wide(wordWheel) + L"\\MRUListEx"}));
+    EXPECT_EQ(outcome.status, kExitNotErased);
+    EXPECT_EQ(profile.registry.valueNames(HKEY_CURRENT_USER_, wordWheel), (std::vector<std::string>{"1", "MRUListEx"}));
+    EXPECT_EQ(profile.registry.valueNames(HKEY_CURRENT_USER_, typedPaths),
+              (std::vector<std::string>{"Settings", "url1"}));
+    EXPECT_EQ(profile.registry.openKeyCount(), 0);
+  }
+}
+
+// A list text holding line breaks cannot forge lines: its item is one line,
+// its control characters escaped, and the counts are those of the items. So
+// is a name on standard error: a sub-key named with a line break.
+TEST(CommandLineRun, LineBreaksInAnItemsTextAreEscapedSoOneItemIsOneLine) {
+  const std::string explorer = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\";
+  const std::string forgedKey = explorer + "ComDlg32\\OpenSaveMRU\\doc\r\nNot erased: C:/fake";
+  for (const wchar_t* mode : {L"/preview", L"/clean"}) {
+    SCOPED_TRACE(testing::Message() << (mode[1] == L'p' ? "preview" : "clean"));
+    StandinProfile profile;
+    profile.registry.setString(HKEY_CURRENT_USER_, explorer + "TypedPaths", "url1",
+                               "a\r\n-->C:\\fake\r\n->Completed<-");
+    profile.registry.setString(HKEY_CURRENT_USER_, forgedKey, "a", "x");
+    profile.registry.refuseFullAccess(HKEY_CURRENT_USER_, forgedKey);
+    profile.files.release("C:\\users\\me\\Temp\\held.tmp");
+
+    const Outcome outcome = run(profile.platform, {mode, L"/run", L"/recent"});
+    const std::vector<std::wstring> items = itemLines(outcome.lines);
+    EXPECT_NE(std::find(items.begin(), items.end(), L"-->a\\x{0D}\\x{0A}-->C:\\fake\\x{0D}\\x{0A}->Completed<-"),
+              items.end());
+    EXPECT_EQ(std::count(outcome.lines.begin(), outcome.lines.end(), L"->Completed<-"), 1);
+    for (const std::wstring& line : outcome.lines)
+      EXPECT_EQ(line.find_first_of(L"\r\n"), std::wstring::npos) << "a line that breaks";
+    EXPECT_EQ(outcome.summary,
+              std::wstring(mode[1] == L'p' ? L"Would erase " : L"Erased ") + std::to_wstring(items.size()) +
+                  (items.size() == 1 ? L" item (Windows " : L" items (Windows ") + std::to_wstring(items.size()) +
+                  (mode[1] == L'p' ? L", Browser 0, Programs 0); would not erase 1 (Windows 1, "
+                                   : L", Browser 0, Programs 0); not erased 1 (Windows 1, ") +
+                  L"Browser 0, Programs 0).");
+    const std::wstring label = mode[1] == L'p' ? L"Would not be erased: HKCU\\" : L"Not erased: HKCU\\";
+    EXPECT_EQ(outcome.errors, std::vector<std::wstring>{label + wide(explorer) +
+                                                        L"ComDlg32\\OpenSaveMRU\\doc\\x{0D}\\x{0A}Not erased: "
+                                                        L"C:/fake\\a"});
+    EXPECT_EQ(outcome.status, kExitNotErased);
   }
 }
 

@@ -331,9 +331,11 @@ inline ListCase Searches() {
         {"4", REG_BINARY_, Utf16("cut") + Utf16("after"), L"-->cut"},
         {"5", REG_BINARY_, Utf16(""), L""},
         {"6", REG_BINARY_, std::string(), L""},
-        {"7", REG_BINARY_, std::string("x"), L""},             // a single byte: no unit at all
-        {"8", REG_SZ_, std::string("plain text\0", 11), L""},  // no binary: no UTF-16 text
+        {"7", REG_BINARY_, std::string("x"), L""},                          // a single byte: no unit at all
+        {"8", REG_SZ_, std::string("plain text\0", 11), L"-->plain text"},  // a string: its own text
         {"9", REG_BINARY_, std::string("\xe9\0\x3a\x04\0\0", 6), L"-->\u00e9\u043a"},
+        {"10", REG_EXPAND_SZ_, std::string("%TEMP%\\x\0", 9), L"-->%TEMP%\\x"},  // not expanded
+        {"11", REG_DWORD_, std::string("\x41\0\0\0", 4), L""},                   // no text at all
         {"250", REG_BINARY_, Utf16("far past a hundred"), L"-->far past a hundred"},
     };
     for (const auto& v : values) {

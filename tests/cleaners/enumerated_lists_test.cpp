@@ -82,7 +82,14 @@ TEST(EnumeratedLists, AKeyThatCannotBeWrittenIsLeftWhole) {
   t.registry.refuseFullAccess(HKEY_CURRENT_USER_, kWordWheelKey);
   EXPECT_EQ(t.run(enumerated_lists::WordWheelQuery), std::vector<std::wstring>{});
   EXPECT_EQ(t.registry.valueNames(HKEY_CURRENT_USER_, kWordWheelKey), (std::vector<std::string>{"0", "MRUListEx"}));
-  EXPECT_EQ(t.registry.callCount(Op::DeleteValue), 0);
+  // Listed with read access, each entry's deletion is tried, and refused.
+  int tried = 0;
+  for (const auto& call : t.registry.calls()) {
+    if (call.op != Op::DeleteValue) continue;
+    ++tried;
+    EXPECT_NE(call.result, ERROR_SUCCESS_) << call.name;
+  }
+  EXPECT_EQ(tried, 2);
 }
 
 TEST(EnumeratedLists, AMissingKeyIsNotCreated) {

@@ -34,6 +34,11 @@ class FilesWithFolders : public Files {
     *path = *given->second;
     return 0;
   }
+  // The folders given answer both lookups alike.
+  HRESULT ReadKnownFolderPath(KnownFolder folder, std::wstring* path) override {
+    if (!folders_.count(folder)) return files_.ReadKnownFolderPath(folder, path);
+    return SHGetKnownFolderPath(folder, path);
+  }
 
   BOOL SetFileAttributesA(const std::string& path, DWORD attributes) override {
     return files_.SetFileAttributesA(path, attributes);

@@ -19,6 +19,7 @@
 #include "platform/preview/preview_registry.h"
 #include "platform/standin/registry_standin.h"
 #include "platform/standin/text_standin.h"
+#include "platform/watch/watched_registry.h"
 #include "tests/cleaners/cleaner_harness.h"
 #include "tests/platform/standin_files_fixture.h"
 #include "tests/registry/latin1_text.h"
@@ -171,8 +172,8 @@ class ScriptedRegistry : public Registry {
 
   std::function<void(const std::string& key, DWORD index)> beforeEnumValue;
   std::function<void(const std::string& key, const std::string& name)> beforeQuery;
-  // Names the sub-key listing of a key gives after the registry's own, as the ANSI call spells them.
-  std::map<std::string, std::vector<std::string>> extraSubKeys;
+  // Names the wide sub-key listing of a key gives after the registry's own.
+  std::map<std::string, std::vector<std::wstring>> extraSubKeys;
   // RegQueryValueExA answers this instead of asking the registry, when set.
   std::function<LONG(DWORD* type, std::uint8_t* data, DWORD* cbData)> query;
 
@@ -198,9 +199,22 @@ class ScriptedRegistry : public Registry {
     if (beforeEnumValue) beforeEnumValue(paths_[key], index);
     return inner_.RegEnumValueA(key, index, name, type);
   }
+  // The extra names as Windows' ANSI call spells them: a full-width letter or
+  // sign by its ASCII look-alike, anything else the code page lacks as '?'.
   LONG RegEnumKeyExA(RegKey key, DWORD index, std::string* name) override {
-    std::string own;
-    LONG rc = inner_.RegEnumKeyExA(key, index, &own);
+    std::wstring wide;
+    const LONG rc = RegEnumKeyExW(key, index, &wide);
+    if (rc != ERROR_SUCCESS_) return rc;
+    name->clear();
+    for (wchar_t c : wide) {
+      const auto code = static_cast<unsigned>(c);
+      *name += static_cast<char>(code < 0x100 ? code : code >= 0xFF01 && code <= 0xFF5E ? code - 0xFEE0 : '?');
+    }
+    return rc;
+  }
+  LONG RegEnumKeyExW(RegKey key, DWORD index, std::wstring* name) override {
+    std::wstring own;
+    LONG rc = inner_.RegEnumKeyExW(key, index, &own);
     if (rc == ERROR_SUCCESS_) {
       *name = own;
       ownSubKeys_[key] = index + 1;
@@ -337,6 +351,8 @@ TEST(ListedValuesAttack, AnOddValueGivesNoLineAndStillGoes) {
 // "lnk\txt" in Windows-1252, "lnk\u00A5txt" the same in the Japanese code page.
 // Such a name, opened again, is a path: it leads into a sub-key's sub-key, or
 // through a link, or (empty between its separators) back to the key itself.
+// Sub-keys are listed wide, so such a name comes as it is and is passed over;
+// a name with a real separator (which no key has) is passed over too.
 TEST(ListedValuesAttack, ASubKeyNameThatTheCodePageSpellsAsAPathIsPassedOver) {
   StandinRegistry registry;
   const std::string canaryTxt = std::string(kCanary) + "\\txt";
@@ -353,7 +369,7 @@ TEST(ListedValuesAttack, ASubKeyNameThatTheCodePageSpellsAsAPathIsPassedOver) {
   registry.makeLink(HKEY_CURRENT_USER_, kOpenSave + "\\lnk",
                     StandinRegistry::keyObjectName(HKEY_CURRENT_USER_, kCanary));
   ScriptedRegistry scripted(registry);
-  scripted.extraSubKeys[upperAscii(kOpenSave)] = {"lnk\\txt", "doc\\deeper", "\\", "lnk\\", "\\lnk"};
+  scripted.extraSubKeys[upperAscii(kOpenSave)] = {L"lnk\uFF3Ctxt", L"doc\\deeper", L"\\", L"lnk\\", L"\\lnk"};
   const std::string before = Saved(registry);
   EXPECT_EQ(Clean(scripted, enumerated_lists::OpenSaveDialogs), std::vector<std::wstring>{});
   EXPECT_EQ(registry.valueNames(HKEY_CURRENT_USER_, kCanary), (std::vector<std::string>{"1", "a", "MRUListEx"}));
@@ -362,6 +378,31 @@ TEST(ListedValuesAttack, ASubKeyNameThatTheCodePageSpellsAsAPathIsPassedOver) {
   EXPECT_EQ(registry.valueNames(HKEY_CURRENT_USER_, kOpenSave + "\\doc\\deeper"), std::vector<std::string>{"1"});
   EXPECT_EQ(registry.valueNames(HKEY_CURRENT_USER_, kOpenSave + "\\doc"), std::vector<std::string>{})
       << "the list's own sub-key is cleaned all the same";
+  EXPECT_EQ(registry.openKeyCount(), 0);
+}
+
+// RecentDocs keeps a sub-key per file type. One named by a full-width letter
+// ("\uFF58") has an ASCII look-alike ("x"), which the ANSI listing gives in its
+// place: the look-alike's list would be cleaned twice and the key itself left,
+// unnamed. Listed wide, the name the code page cannot hold is passed over, and
+// the watch names it; its sibling is cleaned once.
+TEST(ListedValuesAttack, ASubKeyWhoseNameTheCodePageLacksIsNamedNotReachedThroughItsLookAlike) {
+  const std::string recentDocs = std::string(kExplorer) + "RecentDocs";
+  StandinRegistry registry;
+  registry.setValue(HKEY_CURRENT_USER_, recentDocs + "\\x", "0", REG_BINARY_, Utf16Of("x.txt"));
+  registry.setValue(HKEY_CURRENT_USER_, recentDocs + "\\x", "MRUListEx", REG_BINARY_, {0, 0, 0, 0});
+  ScriptedRegistry scripted(registry);
+  scripted.extraSubKeys[upperAscii(recentDocs)] = {L"\uFF58"};
+  Latin1Text text;
+  NotErased notErased;
+  WatchedRegistry watched(scripted, notErased, &text);
+  registry.clearCalls();
+  EXPECT_EQ(Clean(watched, enumerated_lists::RecentDocsNumbered, text), std::vector<std::wstring>{});
+  EXPECT_EQ(registry.valueNames(HKEY_CURRENT_USER_, recentDocs + "\\x"), std::vector<std::string>{});
+  EXPECT_EQ(registry.callCount(Op::DeleteValue), 2) << "the look-alike's list is cleaned once";
+  const std::vector<NotErased::Item> items = notErased.items();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].text, "HKCU\\" + recentDocs + "\\?");
   EXPECT_EQ(registry.openKeyCount(), 0);
 }
 

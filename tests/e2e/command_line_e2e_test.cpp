@@ -7,6 +7,7 @@
 // usage errors and their exit statuses; the start-up entry never touched.
 #include <windows.h>
 // after windows.h, which they need
+#include <sddl.h>
 #include <shlobj.h>
 #include <wininet.h>
 
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/moved_shell_folders.h"
 #include "tests/e2e/running_program.h"
 #include "tests/e2e/seeded_profile.h"
 #include "tests/e2e/unix_command.h"
@@ -200,10 +202,11 @@ std::wstring hex(const BYTE* data, DWORD size) {
   return text;
 }
 
-// Every key and value below `path` of the current user's hive, with type and data.
-void exportKey(const std::wstring& path, std::vector<std::wstring>* out) {
+// Every key and value below `path` of a hive (the current user's unless
+// named), with type and data.
+void exportKey(HKEY root, const std::wstring& path, std::vector<std::wstring>* out) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
   out->push_back(L"[" + path + L"]");
   std::vector<BYTE> data(1 << 16);
   for (DWORD i = 0;; ++i) {
@@ -225,8 +228,10 @@ void exportKey(const std::wstring& path, std::vector<std::wstring>* out) {
     subkeys.emplace_back(name, nameLength);
   }
   RegCloseKey(key);
-  for (const std::wstring& sub : subkeys) exportKey(path.empty() ? sub : path + L"\\" + sub, out);
+  for (const std::wstring& sub : subkeys) exportKey(root, path.empty() ? sub : path + L"\\" + sub, out);
 }
+
+void exportKey(const std::wstring& path, std::vector<std::wstring>* out) { exportKey(HKEY_CURRENT_USER, path, out); }
 
 // Every entry below the folder, links not followed: attributes, size and times.
 void listFolder(const std::wstring& folder, std::vector<std::wstring>* out) {
@@ -576,6 +581,237 @@ TEST(CommandLineE2E, SwitchesAndUsageErrorsGiveTheirStatusAndOutput) {
   EXPECT_TRUE(typedAddressThere(L"url1"));
   EXPECT_TRUE(typedAddressThere(L"url2"));
   RegDeleteTreeW(HKEY_CURRENT_USER, kTypedKey);
+}
+
+// ---- Lists the registry will not let go, and text that would forge lines ----
+
+constexpr const wchar_t* kExplorerKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer";
+
+void setValue(const std::wstring& key, const wchar_t* name, DWORD type, const void* data, DWORD size) {
+  HKEY handle = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(handle, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+  RegCloseKey(handle);
+}
+
+void setText(const std::wstring& key, const wchar_t* name, const std::wstring& text) {
+  setValue(key, name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+bool valueThere(const std::wstring& key, const wchar_t* name) {
+  HKEY handle = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS) return false;
+  const bool there = RegQueryValueExW(handle, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  RegCloseKey(handle);
+  return there;
+}
+
+// Keys given rights of their own (an SDDL DACL) as a user or a policy may set
+// them, and given back full rights and removed when it goes: a key that may
+// be read only ("D:P(A;;KR;;;WD)"), or not at all ("D:P").
+class GuardedKeys {
+ public:
+  ~GuardedKeys() {
+    for (HKEY held : held_) {
+      setRights(held, "D:(A;;KA;;;WD)");  // the handle kept its rights
+      RegCloseKey(held);
+    }
+    for (const std::wstring& key : keys_) RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+  }
+  void guard(const std::wstring& key, const char* sddl) {
+    HKEY handle = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_ALL_ACCESS, &handle), ERROR_SUCCESS);
+    held_.push_back(handle);
+    keys_.push_back(key);
+    ASSERT_TRUE(setRights(handle, sddl));
+  }
+
+ private:
+  static bool setRights(HKEY key, const char* sddl) {
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd, nullptr)) return false;
+    const LONG rc = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd);
+    LocalFree(sd);
+    return rc == ERROR_SUCCESS;
+  }
+  std::vector<HKEY> held_;
+  std::vector<std::wstring> keys_;
+};
+
+// Lists in keys that may be read but not changed, as later systems keep them
+// (read by listing the key) and as older ones do (fixed names), and a list
+// key that may not even be read: each entry is named, or the key where its
+// entries cannot be known, with status 1, by the preview and by the clean;
+// nothing goes.
+TEST(CommandLineE2E, ListsInKeysThatRefuseChangesAreNamedWithStatusOne) {
+  const std::wstring explorer = kExplorerKey;
+  const std::wstring wordWheel = explorer + L"\\WordWheelQuery", typedPaths = explorer + L"\\TypedPaths",
+                     runMru = explorer + L"\\RunMRU", assistant = L"Software\\Microsoft\\Search Assistant\\ACMru\\5603";
+  const wchar_t search[] = L"kept search";
+  const BYTE order[] = {0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};
+  setValue(wordWheel, L"0", REG_BINARY, search, sizeof search);
+  setValue(wordWheel, L"MRUListEx", REG_BINARY, order, sizeof order);
+  setText(typedPaths, L"url1", L"C:\\typed");
+  setText(runMru, L"a", L"notepad\\1");
+  setText(runMru, L"MRUList", L"a");
+  setText(assistant, L"000", L"secret");
+  GuardedKeys keys;
+  for (const std::wstring& key : {wordWheel, typedPaths, runMru}) keys.guard(key, "D:P(A;;KR;;;WD)");
+  keys.guard(assistant, "D:P");
+
+  for (const bool preview : {true, false}) {
+    SCOPED_TRACE(preview ? "preview" : "clean");
+    const Finished run = runTolvane(preview ? L"/preview /searched /run" : L"/clean /searched /run");
+    const Errors named = errors(run.err, preview ? L"Would not be erased: " : L"Not erased: ");
+    std::vector<std::wstring> expected = {
+        L"HKCU\\" + runMru + L"\\a",    L"HKCU\\" + runMru + L"\\MRUList",      L"HKCU\\" + typedPaths + L"\\url1",
+        L"HKCU\\" + wordWheel + L"\\0", L"HKCU\\" + wordWheel + L"\\MRUListEx", L"HKCU\\" + assistant};
+    std::vector<std::wstring> got = named.named;
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(run.status, 1);
+    for (const auto& [key, name] : {std::pair{wordWheel, L"0"},
+                                    {wordWheel, L"MRUListEx"},
+                                    {typedPaths, L"url1"},
+                                    {runMru, L"a"},
+                                    {runMru, L"MRUList"}})
+      EXPECT_TRUE(valueThere(key, name)) << std::string(key.begin(), key.end());
+    // What could not be read has no line.
+    for (const std::wstring& line : itemLines(lines(run.out)))
+      EXPECT_TRUE(line != L"-->C:\\typed" && line != L"-->kept search" && line != L"-->notepad\\1")
+          << std::string(line.begin(), line.end());
+  }
+}
+
+// A list text holding line breaks and whole status lines: on standard output
+// it is one line, its control characters escaped, and the summary counts
+// the items the output shows; the window's own status list is not the
+// command line's concern.
+TEST(CommandLineE2E, LineBreaksInAListTextAreEscapedSoOneItemIsOneLine) {
+  const std::wstring typedPaths = std::wstring(kExplorerKey) + L"\\TypedPaths";
+  for (const bool preview : {true, false}) {
+    SCOPED_TRACE(preview ? "preview" : "clean");
+    setText(typedPaths, L"url1", L"a\r\n-->C:\\fake\r\n->Completed<-");
+    const Finished run = runTolvane(preview ? L"/preview /run" : L"/clean /run");
+    const std::vector<std::wstring> out = lines(run.out);
+    const std::vector<std::wstring> items = itemLines(out);
+    EXPECT_NE(std::find(items.begin(), items.end(), L"-->a\\x{0D}\\x{0A}-->C:\\fake\\x{0D}\\x{0A}->Completed<-"),
+              items.end());
+    EXPECT_EQ(std::find(items.begin(), items.end(), L"-->C:\\fake"), items.end());
+    EXPECT_EQ(std::count(out.begin(), out.end(), L"->Completed<-"), 1);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), L"->Completed<-");
+    const Errors named = errors(run.err, preview ? L"Would not be erased: " : L"Not erased: ");
+    EXPECT_EQ(named.summary, summary(preview, {static_cast<int>(items.size()), 0, 0}, {}));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(valueThere(typedPaths, L"url1"), preview);
+  }
+}
+
+// ---- The preview and the shell's own writes ----
+
+constexpr const wchar_t* kShellFoldersKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+// The values of the current user's "Shell Folders" key taken away, as a
+// fresh Windows profile has none until something asks the shell, and written
+// back as they were when it goes. The Internet cache's own three stay: the
+// system's Internet layer writes them itself whenever a program loads it,
+// which the preview must do too to list the cache.
+class ShellFoldersCleared {
+ public:
+  ShellFoldersCleared() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    for (DWORD i = 0;; ++i) {
+      wchar_t name[16384];
+      DWORD length = 16384, type = 0;
+      std::vector<BYTE> data(1 << 16);
+      DWORD size = static_cast<DWORD>(data.size());
+      if (RegEnumValueW(key, i, name, &length, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) break;
+      const std::wstring value(name, length);
+      if (value == L"Cache" || value == L"Cookies" || value == L"History") continue;
+      data.resize(size);
+      saved_.push_back({value, type, std::move(data)});
+    }
+    for (const Saved& value : saved_) RegDeleteValueW(key, value.name.c_str());
+    RegCloseKey(key);
+  }
+  ~ShellFoldersCleared() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    for (const Saved& value : saved_)
+      RegSetValueExW(key, value.name.c_str(), 0, value.type, value.data.data(), static_cast<DWORD>(value.data.size()));
+    RegCloseKey(key);
+  }
+  ShellFoldersCleared(const ShellFoldersCleared&) = delete;
+  ShellFoldersCleared& operator=(const ShellFoldersCleared&) = delete;
+
+  std::size_t count() const { return saved_.size(); }
+
+ private:
+  struct Saved {
+    std::wstring name;
+    DWORD type;
+    std::vector<BYTE> data;
+  };
+  std::vector<Saved> saved_;
+};
+
+// What the shell writes as it names a folder: both keys of the user's and of
+// the machine's, and the machine's profile list and folder settings.
+std::vector<std::wstring> shellRegistry() {
+  std::vector<std::wstring> all;
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    all.push_back(root == HKEY_CURRENT_USER ? L"HKCU" : L"HKLM");
+    exportKey(root, kShellFoldersKey, &all);
+    exportKey(root, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", &all);
+  }
+  exportKey(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList", &all);
+  HKEY current = nullptr;  // the folder settings, without the keys below
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion", 0, KEY_READ, &current) ==
+      ERROR_SUCCESS) {
+    for (DWORD i = 0;; ++i) {
+      wchar_t name[16384];
+      DWORD length = 16384;
+      if (RegEnumValueW(current, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+      all.push_back(std::wstring(name, length));
+    }
+    RegCloseKey(current);
+  }
+  return all;
+}
+
+// With no "Shell Folders" values (Recent, Documents, the Start Menu's, ...)
+// the shell writes each folder's value as it is asked for it: the preview
+// asks the registry where the shell reads instead, and writes nothing, yet
+// finds the same folders, so its lines are the clean's.
+TEST(CommandLineE2E, APreviewWritesNoShellFolderValueAndListsWhatTheCleanErases) {
+  const std::wstring recent = []() {
+    wchar_t path[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_RECENT, nullptr, SHGFP_TYPE_CURRENT, path);
+    return std::wstring(path);
+  }();
+  ASSERT_FALSE(recent.empty());
+  for (const wchar_t* selection : {L"/recent", L""}) {
+    SCOPED_TRACE(selection[0] != 0 ? "Recent" : "every option");
+    makeFile(recent + L"\\preview-shell.lnk");
+    ShellFoldersCleared cleared;
+    ASSERT_GT(cleared.count(), 10u) << "the prefix's profile names its folders";
+    ASSERT_EQ(shellFoldersValue(L"Recent"), L"");
+    const std::vector<std::wstring> before = shellRegistry();
+    const Finished preview = runTolvane(std::wstring(L"/preview ") + selection);
+    const std::vector<std::wstring> after = shellRegistry();
+    EXPECT_TRUE(before == after) << firstDifference(before, after);
+    EXPECT_EQ(shellFoldersValue(L"Recent"), L"");
+
+    const Finished clean = runTolvane(std::wstring(L"/clean ") + selection);
+    const std::vector<std::wstring> previewLines = lines(preview.out), cleanLines = lines(clean.out);
+    EXPECT_EQ(previewLines, cleanLines);
+    EXPECT_NE(std::find(cleanLines.begin(), cleanLines.end(), L"-->" + recent + L"\\preview-shell.lnk"),
+              cleanLines.end());
+  }
 }
 
 }  // namespace

@@ -81,6 +81,9 @@ class AnsiPathRules : public Files {
   HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) override {
     return files_.SHGetKnownFolderPath(folder, path);
   }
+  HRESULT ReadKnownFolderPath(KnownFolder folder, std::wstring* path) override {
+    return files_.ReadKnownFolderPath(folder, path);
+  }
 
  private:
   template <class Result>

@@ -2,9 +2,10 @@
 // change: a call that would change the registry, the files, the Internet
 // cache or the URL history, or act through the shell, user32 or the running
 // program, is not passed on; it is noted in changes(), and fails as a
-// refused call fails. Put under a preview, it shows that nothing the preview
-// does reaches the system. The kernel and the text reach nothing beyond the
-// program and pass whole.
+// refused call fails (the shell's folder lookup, which writes to the registry
+// as it answers, is noted and answered by the lookup that does not). Put
+// under a preview, it shows that nothing the preview does reaches the system.
+// The kernel and the text reach nothing beyond the program and pass whole.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +63,9 @@ class AlarmRegistry : public Registry {
   }
   LONG RegEnumKeyExA(RegKey key, DWORD index, std::string* name) override {
     return real_.RegEnumKeyExA(key, index, name);
+  }
+  LONG RegEnumKeyExW(RegKey key, DWORD index, std::wstring* name) override {
+    return real_.RegEnumKeyExW(key, index, name);
   }
   LONG RegSetValueExA(RegKey, const std::string& name, DWORD, const std::uint8_t*, DWORD) override {
     alarm_.raise("RegSetValueExA " + name);
@@ -126,8 +130,14 @@ class AlarmFiles : public Files, AlarmLastError {
                  [&] { return real_.SetFileDispositionExByHandle(file, flags); });
   }
   BOOL CloseHandle(FileHandle file) override { return passing(), real_.CloseHandle(file); }
+  // The shell writes the folder's "Shell Folders" value as it answers: noted,
+  // and answered by the lookup that writes nothing, so a clean goes on alike.
   HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) override {
-    return passing(), real_.SHGetKnownFolderPath(folder, path);
+    alarm_.raise("SHGetKnownFolderPath " + std::to_string(static_cast<int>(folder)));
+    return passing(), real_.ReadKnownFolderPath(folder, path);
+  }
+  HRESULT ReadKnownFolderPath(KnownFolder folder, std::wstring* path) override {
+    return passing(), real_.ReadKnownFolderPath(folder, path);
   }
 
  private:

@@ -235,6 +235,45 @@ TEST(WatchedRegistry, TellsWhetherAValueNotErasedWasReadAsTextJustBefore) {
   }
 }
 
+// A list read by listing its key: a key that refuses even the listing's
+// read-only open is named as the key, since none of its entries can be known;
+// a key that is not there, or that may be read, is not (its entries are
+// named as their deletions fail).
+TEST(WatchedRegistry, NamesAKeyThatRefusesToBeListed) {
+  const char* kKey = "Software\\Lists";
+  const struct {
+    const char* what;
+    std::function<void(StandinRegistry&)> arrange;
+    const char* key;
+    std::vector<std::string> named;
+  } cases[] = {
+      {"a key listed", [](StandinRegistry&) {}, kKey, {}},
+      {"a missing key", [](StandinRegistry&) {}, "Software\\Nowhere", {}},
+      {"a key that may be read only",
+       [&](StandinRegistry& r) { r.refuseFullAccess(HKEY_CURRENT_USER_, kKey); },
+       kKey,
+       {}},
+      {"a key that may not be read",
+       [](StandinRegistry& r) { r.failNext(StandinRegistry::Op::OpenKeyEx, ERROR_ACCESS_DENIED_); },
+       kKey,
+       {"HKCU\\Software\\Lists"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StandinRegistry registry;
+    registry.setString(HKEY_CURRENT_USER_, kKey, "1", "text");
+    c.arrange(registry);
+    NotErased notErased;
+    WatchedRegistry watched(registry, notErased);
+    Latin1Text text;
+    Module1 module(watched, text);
+    const std::vector<std::wstring> names = module.GetRegValueNames(HKEY_CURRENT_USER_, text.FromAnsi(c.key));
+    EXPECT_EQ(names.size(), c.named.empty() && c.key == std::string(kKey) ? 1u : 0u);
+    EXPECT_EQ(texts(notErased), c.named);
+    EXPECT_EQ(registry.openKeyCount(), 0);
+  }
+}
+
 TEST(WatchedRegistry, NamesNothingThatOnlyALinkLeadsTo) {
   // The list's key is a link to a canary key; nothing of the list is there to
   // erase, whether the link opens with full access or refuses it.

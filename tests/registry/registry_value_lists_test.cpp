@@ -21,13 +21,15 @@ struct Module1ListsTest : ::testing::Test {
   Latin1Text text;
   Module1 module{registry, text};
 
-  void expectEveryOpenAsItIsWithFullAccessAndClosed() {
+  // Listings ask for read access only, reads for full access (a key that
+  // may not be changed gives no text, as every list reads it).
+  void expectEveryOpenAsItIsWithItsAccessAndClosed(DWORD access) {
     int opens = 0;
     for (const auto& call : registry.calls()) {
       if (call.op != Op::OpenKeyEx) continue;
       ++opens;
       EXPECT_EQ(call.options, REG_OPTION_OPEN_LINK_);
-      EXPECT_EQ(call.access, KEY_ALL_ACCESS_);
+      EXPECT_EQ(call.access, access);
     }
     EXPECT_GT(opens, 0);
     EXPECT_EQ(registry.openKeyCount(), 0);
@@ -41,7 +43,7 @@ TEST_F(Module1ListsTest, ValueNamesAreAllListedWithTheirSpellingAndTheKeyClosed)
   std::vector<std::wstring> names = module.GetRegValueNames(HKEY_CURRENT_USER_, kKeyW);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::wstring>{L"", L"0", L"101", L"4294967296", L"7", L"MRUListEx", L"\u00c4pfel"}));
-  expectEveryOpenAsItIsWithFullAccessAndClosed();
+  expectEveryOpenAsItIsWithItsAccessAndClosed(KEY_READ_);
 }
 
 TEST_F(Module1ListsTest, SubKeyNamesAreTheImmediateOnes) {
@@ -49,10 +51,10 @@ TEST_F(Module1ListsTest, SubKeyNamesAreTheImmediateOnes) {
     registry.createKey(HKEY_CURRENT_USER_, std::string(kKey) + sub);
   registry.setString(HKEY_CURRENT_USER_, kKey, "0", "a value is no sub-key");
   EXPECT_EQ(module.GetRegSubKeyNames(HKEY_CURRENT_USER_, kKeyW), (std::vector<std::wstring>{L"*", L".txt", L"Folder"}));
-  expectEveryOpenAsItIsWithFullAccessAndClosed();
+  expectEveryOpenAsItIsWithItsAccessAndClosed(KEY_READ_);
 }
 
-TEST_F(Module1ListsTest, NoNamesWhenTheKeyIsMissingReadOnlyOrFailsToList) {
+TEST_F(Module1ListsTest, NoNamesWhenTheKeyIsMissingOrFailsToList) {
   EXPECT_EQ(module.GetRegValueNames(HKEY_CURRENT_USER_, kKeyW), std::vector<std::wstring>{});
   EXPECT_EQ(module.GetRegSubKeyNames(HKEY_CURRENT_USER_, kKeyW), std::vector<std::wstring>{});
   EXPECT_FALSE(registry.keyExists(HKEY_CURRENT_USER_, kKey));
@@ -60,10 +62,15 @@ TEST_F(Module1ListsTest, NoNamesWhenTheKeyIsMissingReadOnlyOrFailsToList) {
   registry.setString(HKEY_CURRENT_USER_, kKey, "0", "x");
   registry.setString(HKEY_CURRENT_USER_, kKey, "1", "y");
   registry.createKey(HKEY_CURRENT_USER_, std::string(kKey) + "\\Sub");
+  // A key that may be read but not changed is listed all the same: each
+  // entry's deletion is tried then, and a refusal is seen.
   registry.refuseFullAccess(HKEY_CURRENT_USER_, kKey);
-  EXPECT_EQ(module.GetRegValueNames(HKEY_CURRENT_USER_, kKeyW), std::vector<std::wstring>{});
-  EXPECT_EQ(module.GetRegSubKeyNames(HKEY_CURRENT_USER_, kKeyW), std::vector<std::wstring>{});
+  EXPECT_EQ(module.GetRegValueNames(HKEY_CURRENT_USER_, kKeyW), (std::vector<std::wstring>{L"0", L"1"}));
+  EXPECT_EQ(module.GetRegSubKeyNames(HKEY_CURRENT_USER_, kKeyW), std::vector<std::wstring>{L"Sub"});
   registry.refuseFullAccess(HKEY_CURRENT_USER_, kKey, false);
+  // One that refuses even reading gives nothing.
+  registry.failNext(Op::OpenKeyEx, ERROR_ACCESS_DENIED_);
+  EXPECT_EQ(module.GetRegValueNames(HKEY_CURRENT_USER_, kKeyW), std::vector<std::wstring>{});
 
   // A failure part of the way ends the list there; the key is closed all the same.
   registry.failNext(Op::EnumValue, 1450);
@@ -97,7 +104,8 @@ TEST_F(Module1ListsTest, BinaryTextIsTheUtf16UpToItsFirstZeroUnitHoweverLong) {
       {"characters past the code page", REG_BINARY_, utf16(L"\u043a\u0448"), L"\u043a\u0448"},
       {"empty", REG_BINARY_, {}, L""},
       {"one byte", REG_BINARY_, {'x'}, L""},
-      {"a string", REG_SZ_, {'a', 0}, L"<default>"},
+      {"a string", REG_SZ_, {'a', 0}, L"a"},
+      {"an expandable string, not expanded", REG_EXPAND_SZ_, {'%', 'T', '%', 0, 'x', 0}, L"%T%"},
       {"a number", REG_DWORD_, {'a', 0, 0, 0}, L"<default>"},
   };
   for (const auto& c : cases) {
@@ -105,8 +113,11 @@ TEST_F(Module1ListsTest, BinaryTextIsTheUtf16UpToItsFirstZeroUnitHoweverLong) {
     registry.setValue(HKEY_CURRENT_USER_, kKey, "0", c.type, c.data);
     EXPECT_EQ(module.GetRegBinaryText(HKEY_CURRENT_USER_, kKeyW, L"0", L"<default>"), c.read);
   }
+  // A string written wide, with characters past the code page, read in its own form.
+  registry.setWideString(HKEY_CURRENT_USER_, kKey, "0", L"\u043a\u0448");
+  EXPECT_EQ(module.GetRegBinaryText(HKEY_CURRENT_USER_, kKeyW, L"0", L"<default>"), L"\u043a\u0448");
   EXPECT_EQ(module.GetRegBinaryText(HKEY_CURRENT_USER_, kKeyW, L"missing", L"<default>"), L"<default>");
-  expectEveryOpenAsItIsWithFullAccessAndClosed();
+  expectEveryOpenAsItIsWithItsAccessAndClosed(KEY_ALL_ACCESS_);
 }
 
 TEST_F(Module1ListsTest, BinaryTextGivesTheDefaultWhenTheKeyCannotBeWritten) {

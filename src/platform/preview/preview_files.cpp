@@ -297,7 +297,11 @@ BOOL PreviewFiles::CloseHandle(FileHandle file) {
 }
 
 HRESULT PreviewFiles::SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) {
-  return real_.SHGetKnownFolderPath(folder, path);
+  return real_.ReadKnownFolderPath(folder, path);
+}
+
+HRESULT PreviewFiles::ReadKnownFolderPath(KnownFolder folder, std::wstring* path) {
+  return real_.ReadKnownFolderPath(folder, path);
 }
 
 }  // namespace tv

@@ -61,7 +61,10 @@ class PreviewFiles : public Files {
   BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override;
   BOOL SetFileDispositionExByHandle(FileHandle file, DWORD flags) override;
   BOOL CloseHandle(FileHandle file) override;
+  // The real files' ReadKnownFolderPath, for both: the shell's own lookup
+  // writes to the registry.
   HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) override;
+  HRESULT ReadKnownFolderPath(KnownFolder folder, std::wstring* path) override;
 
   // The entries a clean would have deleted or removed, in order, as the
   // program named them.

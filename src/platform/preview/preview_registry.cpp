@@ -231,6 +231,12 @@ LONG PreviewRegistry::RegEnumKeyExA(RegKey key, DWORD index, std::string* name) 
   return real_.RegEnumKeyExA(key, index, name);
 }
 
+LONG PreviewRegistry::RegEnumKeyExW(RegKey key, DWORD index, std::wstring* name) {
+  if (!paths_.of(key)) return ERROR_INVALID_HANDLE_;
+  if (name == nullptr) return kInvalidParameter;
+  return real_.RegEnumKeyExW(key, index, name);
+}
+
 LONG PreviewRegistry::RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                                      DWORD cbData) {
   if (LONG refused = mayWrite(key); refused != ERROR_SUCCESS_) return refused;

@@ -12,7 +12,7 @@
 // - RegEnumValueA answers from the real key's values, read once per handle,
 //   without those deleted here and with those set here, so a caller that lists
 //   the names first and deletes them afterwards meets what a clean meets.
-//   RegEnumKeyExA answers from the real key: no key is made or removed here.
+//   RegEnumKeyExA and RegEnumKeyExW answer from the real key: no key is made or removed here.
 // - A handle the preview did not open (nor a predefined root) is unknown to it,
 //   as it would be to the system: every call on it fails with
 //   ERROR_INVALID_HANDLE, and nothing is opened below it.
@@ -51,6 +51,7 @@ class PreviewRegistry : public Registry {
   LONG RegEnumValueA(RegKey key, DWORD index, std::string* name, DWORD* type) override;
   // Sub-keys are never created or deleted here: the real key's answer.
   LONG RegEnumKeyExA(RegKey key, DWORD index, std::string* name) override;
+  LONG RegEnumKeyExW(RegKey key, DWORD index, std::wstring* name) override;
   LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                       DWORD cbData) override;
   LONG RegDeleteValueA(RegKey key, const std::string& valueName) override;

@@ -104,6 +104,7 @@ class StandinFiles : public Files {
   BOOL CloseHandle(FileHandle file) override;
   // The folders as set; E_INVALIDARG (0x80070057) for one that is not.
   HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) override;
+  HRESULT ReadKnownFolderPath(KnownFolder folder, std::wstring* path) override;
 
   // Drive `letter` ('C') is the host folder `root`.
   void mapDrive(char letter, std::filesystem::path root);

@@ -261,4 +261,9 @@ HRESULT StandinFiles::SHGetKnownFolderPath(KnownFolder folder, std::wstring* pat
   return 0;
 }
 
+// The stand-in's shell writes nothing as it answers: one lookup serves both.
+HRESULT StandinFiles::ReadKnownFolderPath(KnownFolder folder, std::wstring* path) {
+  return SHGetKnownFolderPath(folder, path);
+}
+
 }  // namespace tv

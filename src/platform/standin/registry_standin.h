@@ -68,6 +68,8 @@ class StandinRegistry : public Registry {
   // Sub-keys come in name order (letters compared without case), as Wine
   // keeps them. Needs KEY_ENUMERATE_SUB_KEYS.
   LONG RegEnumKeyExA(RegKey key, DWORD index, std::string* name) override;
+  // The same names read wide (recorded as Op::EnumKey, and failing with it).
+  LONG RegEnumKeyExW(RegKey key, DWORD index, std::wstring* name) override;
   LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                       DWORD cbData) override;
   LONG RegDeleteValueA(RegKey key, const std::string& valueName) override;

@@ -1,8 +1,9 @@
-// The stand-in registry's sub-key enumeration (RegEnumKeyExA).
+// The stand-in registry's sub-key enumeration (RegEnumKeyExA and RegEnumKeyExW).
 #include <iterator>
 #include <utility>
 
 #include "platform/standin/registry_standin.h"
+#include "platform/standin/text_standin.h"
 
 namespace tv {
 namespace {
@@ -24,6 +25,14 @@ LONG StandinRegistry::RegEnumKeyExA(RegKey key, DWORD index, std::string* name) 
   if (index >= open.node->subkeys.size()) return record(std::move(call), ERROR_NO_MORE_ITEMS_);
   *name = std::next(open.node->subkeys.cbegin(), index)->first;
   return record(std::move(call), ERROR_SUCCESS_);
+}
+
+LONG StandinRegistry::RegEnumKeyExW(RegKey key, DWORD index, std::wstring* name) {
+  std::string ansi;
+  const LONG rc = RegEnumKeyExA(key, index, name ? &ansi : nullptr);
+  // Names are kept in Windows-1252, which gives every byte a character.
+  if (rc == ERROR_SUCCESS_) *name = StandinText().FromAnsi(ansi);
+  return rc;
 }
 
 }  // namespace tv

@@ -59,6 +59,9 @@ class WatchedFiles : public Files {
   HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) override {
     return inner_.SHGetKnownFolderPath(folder, path);
   }
+  HRESULT ReadKnownFolderPath(KnownFolder folder, std::wstring* path) override {
+    return inner_.ReadKnownFolderPath(folder, path);
+  }
 
   // Reports what the folders listed so far still hold, and forgets them.
   void collect();

@@ -14,7 +14,7 @@ namespace tv {
 
 struct WatchedPlatform {
   explicit WatchedPlatform(Platform& inner)
-      : registry(inner.registry, notErased),
+      : registry(inner.registry, notErased, &inner.text),
         files(inner.files, inner.text, notErased),
         urlCache(inner.urlCache, notErased),
         platform{registry, inner.text,       inner.shell,  inner.user32, inner.app,

@@ -4,26 +4,38 @@
 
 namespace tv {
 
-void WatchedRegistry::opened(RegKey root, const std::string& subKey, LONG result, RegKey key) {
+namespace {
+
+// The rights that change a key or what it holds.
+constexpr DWORD kChangeRights = 0x0002 | 0x0004 | 0x0020 | 0x00010000 | 0x00040000 | 0x00080000;
+
+}  // namespace
+
+void WatchedRegistry::opened(RegKey root, const std::string& subKey, DWORD samDesired, LONG result, RegKey key) {
   refusedOpen_.reset();
   std::optional<KeyPath> path = paths_.below(root, subKey);
   if (!path) return;
-  if (result == ERROR_SUCCESS_)
+  if (result == ERROR_SUCCESS_) {
     paths_.opened(key, std::move(*path));
-  else if (result != ERROR_FILE_NOT_FOUND_)
+  } else if (result != ERROR_FILE_NOT_FOUND_) {
+    // Opened to be read only, the key was to be listed: none of its entries
+    // can be known, so the key itself is what was not erased.
+    if ((samDesired & kChangeRights) == 0) notErased_.add(KeyPaths::keyText(*path));
     refusedOpen_ = std::move(path);
+  }
 }
 
 LONG WatchedRegistry::RegOpenKeyExA(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired,
                                     RegKey* result) {
   const LONG opened = inner_.RegOpenKeyExA(root, subKey, options, samDesired, result);
-  this->opened(root, subKey, opened, result != nullptr ? *result : RegKey{});
+  this->opened(root, subKey, samDesired, opened, result != nullptr ? *result : RegKey{});
   return opened;
 }
 
 LONG WatchedRegistry::RegOpenKeyA(RegKey root, const std::string& subKey, RegKey* result) {
   const LONG opened = inner_.RegOpenKeyA(root, subKey, result);
-  this->opened(root, subKey, opened, result != nullptr ? *result : RegKey{});
+  // The old form asks for the most the key allows: not a listing's open.
+  this->opened(root, subKey, kChangeRights, opened, result != nullptr ? *result : RegKey{});
   return opened;
 }
 
@@ -45,11 +57,24 @@ LONG WatchedRegistry::RegDeleteValueA(RegKey key, const std::string& valueName) 
   if (deleted == ERROR_SUCCESS_ || deleted == ERROR_FILE_NOT_FOUND_) return deleted;
   std::optional<KeyPath> path = paths_.of(key);
   if (!path && !key) path = refusedOpen_;
-  if (path && valueExists(*path, valueName)) {
+  if (!path) return deleted;
+  const std::optional<bool> exists = valueExists(*path, valueName);
+  if (!exists) {
+    notErased_.add(KeyPaths::keyText(*path));  // not even readable: what it holds is unknown
+  } else if (*exists) {
     const std::string item = KeyPaths::valueText(*path, valueName);
     notErased_.add(item, read == item);
   }
   return deleted;
+}
+
+LONG WatchedRegistry::RegEnumKeyExW(RegKey key, DWORD index, std::wstring* name) {
+  const LONG listed = inner_.RegEnumKeyExW(key, index, name);
+  if (listed != ERROR_SUCCESS_ || text_ == nullptr || name == nullptr) return listed;
+  const std::string ansi = text_->ToAnsi(*name);
+  if (text_->FromAnsi(ansi) == *name || name->empty() || name->find(L'\\') != std::wstring::npos) return listed;
+  if (const std::optional<KeyPath> path = paths_.of(key)) notErased_.add(KeyPaths::valueText(*path, ansi));
+  return listed;
 }
 
 LONG WatchedRegistry::RegCloseKey(RegKey key) {
@@ -57,12 +82,12 @@ LONG WatchedRegistry::RegCloseKey(RegKey key) {
   return inner_.RegCloseKey(key);
 }
 
-bool WatchedRegistry::valueExists(const KeyPath& key, const std::string& valueName) {
+std::optional<bool> WatchedRegistry::valueExists(const KeyPath& key, const std::string& valueName) {
   ScopedRegKey readable(inner_);
-  if (inner_.RegOpenKeyExA(key.root, key.subKey, REG_OPTION_OPEN_LINK_, KEY_QUERY_VALUE_, readable.put()) !=
-      ERROR_SUCCESS_) {
-    return false;
-  }
+  const LONG opened =
+      inner_.RegOpenKeyExA(key.root, key.subKey, REG_OPTION_OPEN_LINK_, KEY_QUERY_VALUE_, readable.put());
+  if (opened == ERROR_FILE_NOT_FOUND_) return false;
+  if (opened != ERROR_SUCCESS_) return std::nullopt;
   // A link's own value is the link, not a trace the clean meant to erase.
   DWORD type = REG_NONE_;
   if (inner_.RegQueryValueExA(readable.get(), kSymbolicLinkValue, &type, nullptr, nullptr) == ERROR_SUCCESS_ &&

@@ -28,6 +28,8 @@ class Win32Files : public Files {
   BOOL SetFileDispositionExByHandle(FileHandle file, DWORD flags) override;
   BOOL CloseHandle(FileHandle file) override;
   HRESULT SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) override;
+  // files_win32_known_folders.cpp
+  HRESULT ReadKnownFolderPath(KnownFolder folder, std::wstring* path) override;
 };
 
 }  // namespace tv

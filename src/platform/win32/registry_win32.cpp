@@ -107,6 +107,15 @@ LONG Win32Registry::RegEnumKeyExA(RegKey key, DWORD index, std::string* name) {
   return rc;
 }
 
+LONG Win32Registry::RegEnumKeyExW(RegKey key, DWORD index, std::wstring* name) {
+  if (name == nullptr) return ERROR_INVALID_PARAMETER;
+  wchar_t buffer[256];  // a key name holds at most 255 characters
+  ::DWORD length = sizeof buffer / sizeof buffer[0];
+  const LONG rc = ::RegEnumKeyExW(ToHkey(key), index, buffer, &length, nullptr, nullptr, nullptr, nullptr);
+  if (rc == ERROR_SUCCESS) name->assign(buffer, length);
+  return rc;
+}
+
 LONG Win32Registry::RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                                    DWORD cbData) {
   return ::RegSetValueExA(ToHkey(key), valueName.c_str(), 0, type, data, cbData);

@@ -21,6 +21,7 @@ class Win32Registry : public Registry {
                         DWORD* cbData) override;
   LONG RegEnumValueA(RegKey key, DWORD index, std::string* name, DWORD* type) override;
   LONG RegEnumKeyExA(RegKey key, DWORD index, std::string* name) override;
+  LONG RegEnumKeyExW(RegKey key, DWORD index, std::wstring* name) override;
   LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                       DWORD cbData) override;
   LONG RegDeleteValueA(RegKey key, const std::string& valueName) override;

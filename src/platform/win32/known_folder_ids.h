@@ -1,0 +1,51 @@
+// Each KnownFolder's FOLDERID, for the lookups that need the folder's identity
+// rather than the shell's answer (its definition, its registry values).
+#pragma once
+#include <windows.h>
+// after windows.h, which they need
+#include <knownfolders.h>
+
+#include "platform/files.h"
+
+namespace tv {
+
+inline const KNOWNFOLDERID& knownFolderId(KnownFolder folder) {
+  switch (folder) {
+    case KnownFolder::Profile: return FOLDERID_Profile;
+    case KnownFolder::Desktop: return FOLDERID_Desktop;
+    case KnownFolder::Documents: return FOLDERID_Documents;
+    case KnownFolder::Pictures: return FOLDERID_Pictures;
+    case KnownFolder::Music: return FOLDERID_Music;
+    case KnownFolder::Videos: return FOLDERID_Videos;
+    case KnownFolder::Downloads: return FOLDERID_Downloads;
+    case KnownFolder::Favorites: return FOLDERID_Favorites;
+    case KnownFolder::StartMenu: return FOLDERID_StartMenu;
+    case KnownFolder::Programs: return FOLDERID_Programs;
+    case KnownFolder::Templates: return FOLDERID_Templates;
+    case KnownFolder::SendTo: return FOLDERID_SendTo;
+    case KnownFolder::RoamingAppData: return FOLDERID_RoamingAppData;
+    case KnownFolder::LocalAppData: return FOLDERID_LocalAppData;
+    case KnownFolder::LocalAppDataLow: return FOLDERID_LocalAppDataLow;
+    case KnownFolder::Fonts: return FOLDERID_Fonts;
+    case KnownFolder::Windows: return FOLDERID_Windows;
+    case KnownFolder::System: return FOLDERID_System;
+    case KnownFolder::ProgramFiles: return FOLDERID_ProgramFiles;
+    case KnownFolder::ProgramFilesX86: return FOLDERID_ProgramFilesX86;
+    case KnownFolder::ProgramFilesCommon: return FOLDERID_ProgramFilesCommon;
+    case KnownFolder::ProgramData: return FOLDERID_ProgramData;
+    case KnownFolder::Public: return FOLDERID_Public;
+    case KnownFolder::PublicDesktop: return FOLDERID_PublicDesktop;
+    case KnownFolder::PublicDocuments: return FOLDERID_PublicDocuments;
+    case KnownFolder::PublicPictures: return FOLDERID_PublicPictures;
+    case KnownFolder::PublicMusic: return FOLDERID_PublicMusic;
+    case KnownFolder::PublicVideos: return FOLDERID_PublicVideos;
+    case KnownFolder::PublicDownloads: return FOLDERID_PublicDownloads;
+    case KnownFolder::Recent: return FOLDERID_Recent;
+    case KnownFolder::History: return FOLDERID_History;
+    case KnownFolder::InternetCache: return FOLDERID_InternetCache;
+    case KnownFolder::Cookies: return FOLDERID_Cookies;
+  }
+  return FOLDERID_Profile;  // not reached: every folder is named above
+}
+
+}  // namespace tv
