@@ -6,81 +6,12 @@
 #include <shlobj.h>
 
 #include "platform/win32/files_win32.h"
+#include "platform/win32/known_folder_ids.h"
 
 namespace tv {
 namespace {
 
 HANDLE toHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file.bits()); }
-
-const KNOWNFOLDERID& folderId(KnownFolder folder) {
-  switch (folder) {
-    case KnownFolder::Profile: return FOLDERID_Profile;
-    case KnownFolder::Desktop: return FOLDERID_Desktop;
-    case KnownFolder::Documents: return FOLDERID_Documents;
-    case KnownFolder::Pictures: return FOLDERID_Pictures;
-    case KnownFolder::Music: return FOLDERID_Music;
-    case KnownFolder::Videos: return FOLDERID_Videos;
-    case KnownFolder::Downloads: return FOLDERID_Downloads;
-    case KnownFolder::Favorites: return FOLDERID_Favorites;
-    case KnownFolder::StartMenu: return FOLDERID_StartMenu;
-    case KnownFolder::Programs: return FOLDERID_Programs;
-    case KnownFolder::Templates: return FOLDERID_Templates;
-    case KnownFolder::SendTo: return FOLDERID_SendTo;
-    case KnownFolder::RoamingAppData: return FOLDERID_RoamingAppData;
-    case KnownFolder::LocalAppData: return FOLDERID_LocalAppData;
-    case KnownFolder::LocalAppDataLow: return FOLDERID_LocalAppDataLow;
-    case KnownFolder::Fonts: return FOLDERID_Fonts;
-    case KnownFolder::Windows: return FOLDERID_Windows;
-    case KnownFolder::System: return FOLDERID_System;
-    case KnownFolder::ProgramFiles: return FOLDERID_ProgramFiles;
-    case KnownFolder::ProgramFilesX86: return FOLDERID_ProgramFilesX86;
-    case KnownFolder::ProgramFilesCommon: return FOLDERID_ProgramFilesCommon;
-    case KnownFolder::ProgramData: return FOLDERID_ProgramData;
-    case KnownFolder::Public: return FOLDERID_Public;
-    case KnownFolder::PublicDesktop: return FOLDERID_PublicDesktop;
-    case KnownFolder::PublicDocuments: return FOLDERID_PublicDocuments;
-    case KnownFolder::PublicPictures: return FOLDERID_PublicPictures;
-    case KnownFolder::PublicMusic: return FOLDERID_PublicMusic;
-    case KnownFolder::PublicVideos: return FOLDERID_PublicVideos;
-    case KnownFolder::PublicDownloads: return FOLDERID_PublicDownloads;
-    case KnownFolder::SavedGames: return FOLDERID_SavedGames;
-    case KnownFolder::Links: return FOLDERID_Links;
-    case KnownFolder::Contacts: return FOLDERID_Contacts;
-    case KnownFolder::Searches: return FOLDERID_SavedSearches;
-    case KnownFolder::OneDrive: return FOLDERID_SkyDrive;
-    case KnownFolder::Objects3D: return FOLDERID_Objects3D;
-    case KnownFolder::Startup: return FOLDERID_Startup;
-    case KnownFolder::AdminTools: return FOLDERID_AdminTools;
-    case KnownFolder::NetHood: return FOLDERID_NetHood;
-    case KnownFolder::PrintHood: return FOLDERID_PrintHood;
-    case KnownFolder::Libraries: return FOLDERID_Libraries;
-    case KnownFolder::QuickLaunch: return FOLDERID_QuickLaunch;
-    case KnownFolder::AccountPictures: return FOLDERID_AccountPictures;
-    case KnownFolder::CDBurning: return FOLDERID_CDBurning;
-    case KnownFolder::UserProgramFiles: return FOLDERID_UserProgramFiles;
-    case KnownFolder::UserProgramFilesCommon: return FOLDERID_UserProgramFilesCommon;
-    case KnownFolder::Ringtones: return FOLDERID_Ringtones;
-    case KnownFolder::ApplicationShortcuts: return FOLDERID_ApplicationShortcuts;
-    case KnownFolder::GameTasks: return FOLDERID_GameTasks;
-    case KnownFolder::SystemX86: return FOLDERID_SystemX86;
-    case KnownFolder::ResourceDir: return FOLDERID_ResourceDir;
-    case KnownFolder::ProgramFilesCommonX86: return FOLDERID_ProgramFilesCommonX86;
-    case KnownFolder::CommonStartMenu: return FOLDERID_CommonStartMenu;
-    case KnownFolder::CommonPrograms: return FOLDERID_CommonPrograms;
-    case KnownFolder::CommonStartup: return FOLDERID_CommonStartup;
-    case KnownFolder::CommonAdminTools: return FOLDERID_CommonAdminTools;
-    case KnownFolder::CommonTemplates: return FOLDERID_CommonTemplates;
-    case KnownFolder::UserProfiles: return FOLDERID_UserProfiles;
-    case KnownFolder::PublicLibraries: return FOLDERID_PublicLibraries;
-    case KnownFolder::PublicRingtones: return FOLDERID_PublicRingtones;
-    case KnownFolder::PublicGameTasks: return FOLDERID_PublicGameTasks;
-    case KnownFolder::Recent: return FOLDERID_Recent;
-    case KnownFolder::History: return FOLDERID_History;
-    case KnownFolder::InternetCache: return FOLDERID_InternetCache;
-    case KnownFolder::Cookies: return FOLDERID_Cookies;
-  }
-  return FOLDERID_Profile;  // not reached: every folder is named above
-}
 
 }  // namespace
 
@@ -150,7 +81,7 @@ BOOL Win32Files::CloseHandle(FileHandle file) { return ::CloseHandle(toHandle(fi
 
 HRESULT Win32Files::SHGetKnownFolderPath(KnownFolder folder, std::wstring* path) {
   PWSTR found = nullptr;
-  const HRESULT result = ::SHGetKnownFolderPath(folderId(folder), 0, nullptr, &found);
+  const HRESULT result = ::SHGetKnownFolderPath(knownFolderId(folder), 0, nullptr, &found);
   if (result == S_OK) *path = found;
   ::CoTaskMemFree(found);  // also on failure, as the documentation asks
   return result;
