@@ -125,9 +125,10 @@ TEST(CacheLocalFile, AnEntryWhoseFileLiesOutsideItsContainerIsLeftWithItsFile) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     CacheCopy copy;
-    if (c.shape == Shape::FileLink || c.shape == Shape::FolderLink) {
-      if (!hostMakesLinks(copy.drive.root())) continue;  // a host without links cannot show these
-    }
+    // A host without symbolic links (Wine) cannot make these, nor tell the
+    // stand-in how many names a file has.
+    const bool linked = c.shape == Shape::FileLink || c.shape == Shape::FolderLink || c.shape == Shape::HardLink;
+    if (linked && !hostMakesLinks(copy.drive.root())) continue;
     copy.shape(c);
     const bool cookie = std::string(c.url).starts_with("Cookie:");
     copy.cache.add({c.url, cookie ? COOKIE_CACHE_ENTRY_ : NORMAL_CACHE_ENTRY_, c.localFile, "", ""});
