@@ -8,12 +8,10 @@
 
 namespace tv {
 
-// True when DeleteUrlCacheEntryA deleted the entry.
-bool DeleteCacheEntry(CleanerContext& context, const std::wstring& url);
-
-// Unless `done`: deletes each listed entry, reports each one that is gone and
-// marks its item "Removed" (an entry the cache keeps keeps its address), then
-// sets `done`. `index` is the pass's item index, kept where the caller keeps it.
+// Unless `done`: deletes each listed entry whose local file may go with it
+// (cache_local_file.h), reports each one that is gone and marks its item
+// "Removed" (an entry the cache keeps, or that is left for its file, keeps its
+// address), then sets `done`. `index` is the pass's item index, kept where the caller keeps it.
 void deleteListedEntries(CleanerContext& context, tk::ListBox& list, bool& done, int& index);
 
 }  // namespace tv

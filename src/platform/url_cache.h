@@ -11,6 +11,8 @@ namespace tv {
 // INTERNET_CACHE_ENTRY_INFOA layout: 112 bytes, the URL pointer at offset 8.
 inline constexpr DWORD kCacheEntryInfoSize = 112;
 inline constexpr DWORD kCacheEntryUrlOffset = 8;
+// lpszLocalFileName: the full path of the entry's file, null for an entry without one.
+inline constexpr DWORD kCacheEntryLocalFileOffset = 16;
 inline constexpr DWORD NORMAL_CACHE_ENTRY_ = 0x00000001;
 inline constexpr DWORD COOKIE_CACHE_ENTRY_ = 0x00100000;
 
@@ -42,7 +44,13 @@ class UrlCache {
   // not move the enumeration on.
   virtual BOOL FindNextUrlCacheEntryA(UrlCacheFind find, void* entryInfo, DWORD* cbEntryInfo) = 0;
   virtual BOOL FindCloseUrlCache(UrlCacheFind find) = 0;
-  // Fails with ERROR_FILE_NOT_FOUND for a URL the cache does not hold.
+  // The entry the cache holds for `url`, with the same answers as a find
+  // (ERROR_INSUFFICIENT_BUFFER and the size needed); ERROR_FILE_NOT_FOUND for
+  // a URL it does not hold. Changes nothing.
+  virtual BOOL GetUrlCacheEntryInfoA(const std::string& url, void* entryInfo, DWORD* cbEntryInfo) = 0;
+  // Fails with ERROR_FILE_NOT_FOUND for a URL the cache does not hold. The
+  // entry's local file goes with it (DeleteFileW on its path), wherever that
+  // path leads.
   virtual BOOL DeleteUrlCacheEntryA(const std::string& url) = 0;
   virtual DWORD GetLastError() = 0;
 };

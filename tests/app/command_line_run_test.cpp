@@ -140,6 +140,34 @@ TEST(CommandLineRun, AProfileWithNothingLeftGivesStatusZero) {
   EXPECT_EQ(itemLines(preview.lines), std::vector<std::wstring>{});
 }
 
+// A cache entry whose local file leads out of its container (here "..", to
+// the user's documents) is left, its file with it: no line, named on standard
+// error with status 1, by the preview as by the clean; the other entries go.
+TEST(CommandLineRun, ACacheEntryWhoseFileLeadsOutOfItsContainerIsLeftAndNamed) {
+  StandinProfile profile;
+  profile.files.release("C:\\users\\me\\Temp\\held.tmp");
+  profile.urlCache.add(
+      {"http://out.example/", NORMAL_CACHE_ENTRY_, "C:\\users\\me\\Cache\\..\\Documents\\canary.txt", "", "txt"});
+  profile.urlCache.add(
+      {"Cookie:me@out.example/", COOKIE_CACHE_ENTRY_, "C:\\users\\me\\Cookies\\..\\Documents\\canary.txt", "", "txt"});
+
+  const Outcome preview = run(profile.platform, {L"/preview", L"/cache", L"/cookies"});
+  const Outcome clean = run(profile.platform, {L"/clean", L"/cache", L"/cookies"});
+  EXPECT_EQ(preview.lines, clean.lines);
+  const std::vector<std::wstring> items = itemLines(clean.lines);
+  EXPECT_NE(std::find(items.begin(), items.end(), L"-->http://a.example/"), items.end());
+  EXPECT_EQ(std::find(items.begin(), items.end(), L"-->http://out.example/"), items.end());
+  EXPECT_EQ(std::find(items.begin(), items.end(), L"-->Cookie:me@out.example/"), items.end());
+  EXPECT_EQ(clean.status, kExitNotErased);
+  EXPECT_EQ(clean.errors,
+            (std::vector<std::wstring>{L"Not erased: http://out.example/", L"Not erased: Cookie:me@out.example/"}));
+  EXPECT_EQ(preview.status, kExitNotErased);
+  EXPECT_EQ(preview.errors, (std::vector<std::wstring>{L"Would not be erased: http://out.example/",
+                                                       L"Would not be erased: Cookie:me@out.example/"}));
+  EXPECT_TRUE(profile.exists("Documents/canary.txt"));
+  EXPECT_EQ(profile.urlCache.urls(), (std::vector<std::string>{"http://out.example/", "Cookie:me@out.example/"}));
+}
+
 // The summary counts, per option group, the items listed as erased and the
 // items named as not erased; a list value whose delete failed after its text
 // was listed counts as not erased only.

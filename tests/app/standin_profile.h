@@ -75,6 +75,11 @@ struct StandinProfile : StandinPlatformOf<StandinText> {
 
     for (const char* name : {"Recent", "History", "Cache", "Cookies"})
       registry.setString(HKEY_CURRENT_USER_, kShellFolders, name, std::string("C:\\users\\me\\") + name);
+    // The shell names them alike (the Internet layer keeps its containers where it names them).
+    files.setFolder(KnownFolder::Recent, L"C:\\users\\me\\Recent");
+    files.setFolder(KnownFolder::History, L"C:\\users\\me\\History");
+    files.setFolder(KnownFolder::InternetCache, L"C:\\users\\me\\Cache");
+    files.setFolder(KnownFolder::Cookies, L"C:\\users\\me\\Cookies");
     for (const RegistryTrace& trace : kRegistryTraces)
       registry.setString(HKEY_CURRENT_USER_, trace.key, trace.name, trace.text);
     registry.setString(HKEY_CURRENT_USER_, kRunKey, "Tolvane", kStartupEntry);

@@ -194,6 +194,9 @@ class ScriptedCache : public UrlCache {
   }
   BOOL FindNextUrlCacheEntryA(UrlCacheFind, void* buffer, DWORD* size) override { return answer(buffer, size); }
   BOOL FindCloseUrlCache(UrlCacheFind) override { return TRUE_; }
+  BOOL GetUrlCacheEntryInfoA(const std::string&, void*, DWORD*) override {
+    return error_ = ERROR_FILE_NOT_FOUND_, FALSE_;
+  }
   BOOL DeleteUrlCacheEntryA(const std::string&) override { return TRUE_; }
   DWORD GetLastError() override { return error_; }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -427,6 +428,127 @@ TEST(CommandLineE2E, AFileHeldOpenGivesStatusOneAndItsNameOnStandardError) {
   EXPECT_EQ(after.status, 0);
   EXPECT_EQ(errors(after.err, L"Not erased: ").named, std::vector<std::wstring>{});
   EXPECT_EQ(GetFileAttributesW(heldPath.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// ---- Cache entries whose local file leads out of the cache ----
+
+std::wstring shellFolder(int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+  return path;
+}
+
+std::wstring fileText(const std::wstring& path) { return fromAnsi(fileBytes(path)); }
+
+void writeText(const std::wstring& path, const char* text) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << std::string(path.begin(), path.end());
+  DWORD written = 0;
+  WriteFile(file, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+  CloseHandle(file);
+}
+
+// "a\b\c" from folder "C:\x\y" to "C:\a\b\c" is "..\..\a\b\c" (one drive).
+std::wstring relativePath(const std::wstring& folder, const std::wstring& to) {
+  auto split = [](const std::wstring& path) {
+    std::vector<std::wstring> parts;
+    for (std::size_t start = 0, end; start <= path.size(); start = end + 1) {
+      end = path.find(L'\\', start);
+      if (end == std::wstring::npos) end = path.size();
+      if (end > start) parts.push_back(path.substr(start, end - start));
+    }
+    return parts;
+  };
+  const std::vector<std::wstring> from = split(folder), target = split(to);
+  std::size_t same = 0;
+  while (same < from.size() && same < target.size() && from[same] == target[same]) ++same;
+  std::wstring path;
+  for (std::size_t i = same; i < from.size(); ++i) path += L"../";
+  for (std::size_t i = same; i < target.size(); ++i) path += target[i] + (i + 1 < target.size() ? L"/" : L"");
+  return path;
+}
+
+// A path that leaves `folder` by "..", as far up as the drive's root, and
+// comes down to `to` (on the same drive).
+std::wstring upAndDown(const std::wstring& folder, const std::wstring& to) {
+  std::wstring path = folder;
+  for (int i = 0; i < 30; ++i) path += L"\\..";
+  return path + to.substr(2);  // after "C:"
+}
+
+// The cache's deletion of an entry takes its local file with it, wherever
+// the stored path leads. Three entries are committed the way such an attack
+// would: a page whose local name climbs out of its cache sub-folder with
+// ".." into Documents (WinINet only checks the path's first part), a page
+// whose file is a Unix link to a file in Documents (Wine shows it as a plain
+// file), and a cookie whose name climbs out of the Cookies folder. The
+// preview and the clean leave each one with its file, name it on standard
+// error with status 1 and write no line for it; an ordinary page still goes
+// with its file.
+TEST(CommandLineE2E, ACacheEntryWhoseFileLeadsOutOfTheCacheIsLeftWithItsFileAndNamed) {
+  const std::wstring documents = shellFolder(CSIDL_PERSONAL), cookies = shellFolder(CSIDL_COOKIES);
+  const std::wstring upCanary = documents + L"\\cache-up-canary.txt",
+                     linkCanary = documents + L"\\cache-link-canary.txt",
+                     cookieCanary = documents + L"\\cookie-up-canary.txt";
+  const std::wstring inside = L"http://inside.example/page.htm", up = L"http://up.example/",
+                     linked = L"http://link.example/", cookie = L"Cookie:me@up.example/";
+  std::wstring subFolder;  // one of the cache's own sub-folders
+  // Afterwards: the canaries go first, then the link, so that deleting the
+  // entries left takes nothing with them.
+  struct CleanUp {
+    std::function<void()> run;
+    ~CleanUp() { run(); }
+  } cleanUp{[&] {
+    for (const std::wstring* canary : {&upCanary, &linkCanary, &cookieCanary}) DeleteFileW(canary->c_str());
+    if (!subFolder.empty()) removeFromUnix(subFolder + L"\\linked.htm");
+    for (const std::wstring* url : {&inside, &up, &linked, &cookie}) DeleteUrlCacheEntryW(url->c_str());
+  }};
+  for (const std::wstring* canary : {&upCanary, &linkCanary, &cookieCanary}) writeText(*canary, "precious\r\n");
+
+  FILETIME never{};
+  wchar_t page[MAX_PATH] = {};
+  ASSERT_TRUE(CreateUrlCacheEntryW(inside.c_str(), 0, L"htm", page, 0));
+  writeText(page, "cached\r\n");
+  ASSERT_TRUE(
+      CommitUrlCacheEntryW(inside.c_str(), page, never, never, NORMAL_CACHE_ENTRY, nullptr, 0, nullptr, nullptr));
+  subFolder = std::wstring(page).substr(0, std::wstring(page).rfind(L'\\'));
+  ASSERT_TRUE(CommitUrlCacheEntryW(up.c_str(), upAndDown(subFolder, upCanary).c_str(), never, never, NORMAL_CACHE_ENTRY,
+                                   nullptr, 0, nullptr, nullptr))
+      << "the cache takes a local name that leaves its folder";
+  ASSERT_TRUE(runUnixCommand(subFolder, L"ln -s '" + relativePath(subFolder, linkCanary) + L"' linked.htm"));
+  ASSERT_TRUE(CommitUrlCacheEntryW(linked.c_str(), (subFolder + L"\\linked.htm").c_str(), never, never,
+                                   NORMAL_CACHE_ENTRY, nullptr, 0, nullptr, nullptr));
+  ASSERT_TRUE(CommitUrlCacheEntryW(cookie.c_str(), upAndDown(cookies, cookieCanary).c_str(), never, never,
+                                   COOKIE_CACHE_ENTRY, nullptr, 0, nullptr, nullptr));
+
+  const Finished preview = runTolvane(L"/preview /cache /cookies");
+  const Finished clean = runTolvane(L"/clean /cache /cookies");
+  const std::vector<std::wstring> cleanLines = lines(clean.out);
+  EXPECT_EQ(lines(preview.out), cleanLines);
+  const std::vector<std::wstring> items = itemLines(cleanLines);
+  EXPECT_NE(std::find(items.begin(), items.end(), L"-->" + inside), items.end());
+  for (const std::wstring* left : {&up, &linked, &cookie})
+    EXPECT_EQ(std::find(items.begin(), items.end(), L"-->" + *left), items.end()) << "a line for a URL left";
+
+  std::vector<std::wstring> named{up, linked, cookie};
+  std::sort(named.begin(), named.end());
+  std::vector<std::wstring> cleanNamed = errors(clean.err, L"Not erased: ").named,
+                            previewNamed = errors(preview.err, L"Would not be erased: ").named;
+  std::sort(cleanNamed.begin(), cleanNamed.end());
+  std::sort(previewNamed.begin(), previewNamed.end());
+  EXPECT_EQ(cleanNamed, named);
+  EXPECT_EQ(previewNamed, named);
+  EXPECT_EQ(clean.status, 1);
+  EXPECT_EQ(preview.status, 1);
+
+  for (const std::wstring* canary : {&upCanary, &linkCanary, &cookieCanary})
+    EXPECT_EQ(fileText(*canary), L"precious\r\n") << std::string(canary->begin(), canary->end());
+  EXPECT_EQ(GetFileAttributesW(page), INVALID_FILE_ATTRIBUTES) << "the ordinary page's file went with it";
+  std::vector<std::wstring> cache, left;
+  listCache(&cache);
+  for (const std::wstring& entry : cache) left.push_back(entry.substr(0, entry.find(L' ')));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, named) << "the entries left are all the cache holds";
 }
 
 // Names a plain Win32 path reads as another name or a device, and a path too

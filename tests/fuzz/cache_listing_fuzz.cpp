@@ -113,6 +113,9 @@ class ShapedUrlCache : public UrlCache {
     return found;
   }
   BOOL FindCloseUrlCache(UrlCacheFind find) override { return cache_.FindCloseUrlCache(find); }
+  BOOL GetUrlCacheEntryInfoA(const std::string& url, void* buffer, DWORD* size) override {
+    return cache_.GetUrlCacheEntryInfoA(url, buffer, size);
+  }
   BOOL DeleteUrlCacheEntryA(const std::string& url) override { return cache_.DeleteUrlCacheEntryA(url); }
   DWORD GetLastError() override { return refused_ ? ERROR_FILE_NOT_FOUND_ : cache_.GetLastError(); }
 

@@ -177,6 +177,9 @@ class AlarmUrlCache : public UrlCache, AlarmLastError {
     return passing(), real_.FindNextUrlCacheEntryA(find, entryInfo, size);
   }
   BOOL FindCloseUrlCache(UrlCacheFind find) override { return passing(), real_.FindCloseUrlCache(find); }
+  BOOL GetUrlCacheEntryInfoA(const std::string& url, void* entryInfo, DWORD* size) override {
+    return passing(), real_.GetUrlCacheEntryInfoA(url, entryInfo, size);
+  }
   BOOL DeleteUrlCacheEntryA(const std::string& url) override {
     return refuse(alarm_, "DeleteUrlCacheEntryA " + url, FALSE_);
   }

@@ -192,6 +192,9 @@ class CacheDeletingFiles : public UrlCache {
     return cache_.FindNextUrlCacheEntryA(find, entryInfo, size);
   }
   BOOL FindCloseUrlCache(UrlCacheFind find) override { return cache_.FindCloseUrlCache(find); }
+  BOOL GetUrlCacheEntryInfoA(const std::string& url, void* entryInfo, DWORD* size) override {
+    return cache_.GetUrlCacheEntryInfoA(url, entryInfo, size);
+  }
   BOOL DeleteUrlCacheEntryA(const std::string& url) override {
     const auto file = localFiles_.find(url);
     if (!cache_.DeleteUrlCacheEntryA(url)) return FALSE_;

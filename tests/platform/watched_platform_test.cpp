@@ -314,5 +314,32 @@ TEST(WatchedUrlCache, NamesAnEntryTheCacheKept) {
   EXPECT_EQ(texts(notErased), std::vector<std::string>{"http://held.example/"});
 }
 
+// An entry asked about while an option ran and not deleted is named once
+// the clean is over, if the cache still holds it; one deleted, one gone
+// meanwhile, and one asked about outside every option are not.
+TEST(WatchedUrlCache, NamesAnEntryAskedAboutAndLeftThatTheCacheStillHolds) {
+  StandinUrlCache cache;
+  for (const char* url :
+       {"http://deleted.example/", "http://left.example/", "http://gone.example/", "http://outside.example/"})
+    cache.add(url);
+  NotErased notErased;
+  WatchedUrlCache watched(cache, notErased);
+  auto ask = [&](const char* url) {
+    DWORD size = 0;
+    watched.GetUrlCacheEntryInfoA(url, nullptr, &size);
+  };
+  ask("http://outside.example/");
+  notErased.beginSection(1);
+  for (const char* url : {"http://deleted.example/", "http://left.example/", "http://gone.example/"}) ask(url);
+  ask("http://never.example/");
+  EXPECT_TRUE(watched.DeleteUrlCacheEntryA("http://deleted.example/"));
+  notErased.beginSection(NotErased::kNoSection);
+  cache.remove("http://gone.example/");
+  EXPECT_EQ(texts(notErased), std::vector<std::string>{}) << "known only once the clean is over";
+  watched.collect();
+  ASSERT_EQ(texts(notErased), std::vector<std::string>{"http://left.example/"});
+  EXPECT_EQ(notErased.items()[0].section, 1);
+}
+
 }  // namespace
 }  // namespace tv

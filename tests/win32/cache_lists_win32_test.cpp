@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cleaners/cache_local_file.h"
 #include "platform/standin/registry_standin.h"
 #include "platform/win32/kernel_win32.h"
 #include "platform/win32/text_win32.h"
@@ -137,6 +138,37 @@ TEST_F(CacheListsWin32, AnEntryDeletedMeanwhileIsReportedAndOneAddedAfterTheList
   std::sort(lines.begin(), lines.end());
   EXPECT_EQ(lines, (std::vector<std::wstring>{L"-->http://gone.example/", L"-->http://kept.example/"}));
   EXPECT_EQ(enumerate(), std::vector<std::string>{"http://later.example/"});
+}
+
+// The entry asked for again before its deletion: a size query, then the
+// entry with the full path of its local file, as WinINet gives it.
+TEST_F(CacheListsWin32, AnEntryAskedForAgainGivesItsSizeThenItsLocalFile) {
+  const char* url = "http://info.example/page.htm";
+  char path[MAX_PATH] = {};
+  ASSERT_TRUE(CreateUrlCacheEntryA(url, 0, "htm", path, 0));
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  FILETIME never{};
+  ASSERT_TRUE(CommitUrlCacheEntryA(url, path, never, never, NORMAL_CACHE_ENTRY, nullptr, 0, nullptr, nullptr));
+
+  DWORD size = 0;
+  SetLastError(kPoisonError);
+  EXPECT_FALSE(urlCache.GetUrlCacheEntryInfoA(url, nullptr, &size));
+  EXPECT_EQ(urlCache.GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER_));
+  EXPECT_GT(size, kCacheEntryInfoSize);
+  const AskedEntry asked = askCacheEntry(urlCache, url);
+  EXPECT_TRUE(asked.held);
+  EXPECT_EQ(asked.localFile, path);
+
+  SetLastError(kPoisonError);
+  size = 0;
+  EXPECT_FALSE(urlCache.GetUrlCacheEntryInfoA("http://absent.example/", nullptr, &size));
+  EXPECT_EQ(urlCache.GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND_));
+  EXPECT_FALSE(askCacheEntry(urlCache, "http://absent.example/").held);
+
+  EXPECT_TRUE(DeleteUrlCacheEntryA(url));
+  EXPECT_EQ(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES) << "its file went with it";
 }
 
 }  // namespace

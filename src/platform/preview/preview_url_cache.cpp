@@ -128,6 +128,13 @@ BOOL PreviewUrlCache::FindCloseUrlCache(UrlCacheFind find) {
   return TRUE_;
 }
 
+BOOL PreviewUrlCache::GetUrlCacheEntryInfoA(const std::string& url, void* entryInfo, DWORD* cbEntryInfo) {
+  if (deletedUrls_.count(url)) return fail(static_cast<DWORD>(ERROR_FILE_NOT_FOUND_));
+  const BOOL answered = real_.GetUrlCacheEntryInfoA(url, entryInfo, cbEntryInfo);
+  lastError_ = answered ? lastError_ : real_.GetLastError();
+  return answered;
+}
+
 const std::set<std::string>& PreviewUrlCache::realUrls() {
   if (!realUrls_) {
     realUrls_.emplace();

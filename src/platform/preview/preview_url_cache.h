@@ -7,6 +7,8 @@
 //   same answers to a missing or small buffer (ERROR_INSUFFICIENT_BUFFER and
 //   the size needed) and ERROR_NO_MORE_ITEMS past the last; an entry deleted
 //   meanwhile is passed over.
+// - GetUrlCacheEntryInfoA asks the real cache (a question that changes
+//   nothing) about an entry not deleted; one deleted is not found.
 // - DeleteUrlCacheEntryA succeeds for a URL the real cache holds and fails
 //   with ERROR_FILE_NOT_FOUND for one it lacks or that is already deleted.
 //   Whether the cache would refuse the deletion (an entry in use) cannot be
@@ -44,6 +46,7 @@ class PreviewUrlCache : public UrlCache {
   UrlCacheFind FindFirstUrlCacheEntryA(const char* searchPattern, void* entryInfo, DWORD* cbEntryInfo) override;
   BOOL FindNextUrlCacheEntryA(UrlCacheFind find, void* entryInfo, DWORD* cbEntryInfo) override;
   BOOL FindCloseUrlCache(UrlCacheFind find) override;
+  BOOL GetUrlCacheEntryInfoA(const std::string& url, void* entryInfo, DWORD* cbEntryInfo) override;
   BOOL DeleteUrlCacheEntryA(const std::string& url) override;
   DWORD GetLastError() override { return lastError_; }
 

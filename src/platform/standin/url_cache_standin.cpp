@@ -86,19 +86,35 @@ BOOL StandinUrlCache::next(std::uint64_t* position, void* entryInfo, DWORD* cbEn
   auto entry = entries_.lower_bound(*position);
   if (entry == entries_.end()) return fail(call, ERROR_NO_MORE_ITEMS_);
   call.url = entry->second.url;
-  const DWORD needed = entrySize(entry->second);
+  if (!answer(entry->second, entryInfo, cbEntryInfo, call)) return FALSE_;
+  *position = entry->first + 1;
+  return TRUE_;
+}
+
+BOOL StandinUrlCache::answer(const Entry& entry, void* entryInfo, DWORD* cbEntryInfo, Call& call) {
+  const DWORD needed = entrySize(entry);
   if (entryInfo == nullptr || *cbEntryInfo < needed) {
     if (entryInfo != nullptr && *cbEntryInfo >= kCacheEntryInfoSize)
-      writeStructure(entry->second, static_cast<std::uint8_t*>(entryInfo));
+      writeStructure(entry, static_cast<std::uint8_t*>(entryInfo));
     *cbEntryInfo = needed;
     fail(call, ERROR_INSUFFICIENT_BUFFER_);
-    if (afterSizeReported) afterSizeReported(call.url);
+    if (afterSizeReported && call.op != Op::GetInfo) afterSizeReported(call.url);
     return FALSE_;
   }
-  writeEntry(entry->second, static_cast<std::uint8_t*>(entryInfo));
+  writeEntry(entry, static_cast<std::uint8_t*>(entryInfo));
   *cbEntryInfo = needed;
-  *position = entry->first + 1;
   call.succeeded = true;
+  return TRUE_;
+}
+
+BOOL StandinUrlCache::GetUrlCacheEntryInfoA(const std::string& url, void* entryInfo, DWORD* cbEntryInfo) {
+  Call call{Op::GetInfo, {}, url, entryInfo != nullptr, cbEntryInfo ? *cbEntryInfo : 0};
+  if (injectedFault(call)) return FALSE_;
+  if (cbEntryInfo == nullptr) return fail(call, ERROR_INVALID_PARAMETER_);
+  const auto found = keys_.find(url);
+  if (found == keys_.end()) return fail(call, ERROR_FILE_NOT_FOUND_);
+  if (!answer(entries_.at(found->second), entryInfo, cbEntryInfo, call)) return FALSE_;
+  calls_.push_back(call);
   return TRUE_;
 }
 

@@ -11,6 +11,8 @@
 //   structure but not the texts gets the structure with null text pointers
 //   (as Wine writes it), nothing more. Past the last entry:
 //   ERROR_NO_MORE_ITEMS, the size untouched.
+// - GetUrlCacheEntryInfoA answers for one URL as a find does for its entry;
+//   ERROR_FILE_NOT_FOUND for a URL the cache lacks.
 // - An enumeration sees the entries as they stand when it reaches them: one
 //   deleted or added meanwhile is missed or met as it would be in Windows.
 // - DeleteUrlCacheEntryA: ERROR_FILE_NOT_FOUND for a URL the cache lacks,
@@ -35,7 +37,7 @@ namespace tv {
 
 class StandinUrlCache : public UrlCache {
  public:
-  enum class Op { FindFirst, FindNext, FindClose, Delete };
+  enum class Op { FindFirst, FindNext, FindClose, GetInfo, Delete };
 
   struct Entry {
     std::string url;
@@ -47,7 +49,7 @@ class StandinUrlCache : public UrlCache {
   struct Call {
     Op op;
     UrlCacheFind find;  // given, or returned by FindFirst
-    std::string url;    // deleted, or the entry the find answered about
+    std::string url;    // asked about, deleted, or the entry the find answered about
     bool withBuffer = false;
     DWORD sizeIn = 0;  // *cbEntryInfo on entry
     bool succeeded = false;
@@ -57,6 +59,7 @@ class StandinUrlCache : public UrlCache {
   UrlCacheFind FindFirstUrlCacheEntryA(const char* searchPattern, void* entryInfo, DWORD* cbEntryInfo) override;
   BOOL FindNextUrlCacheEntryA(UrlCacheFind find, void* entryInfo, DWORD* cbEntryInfo) override;
   BOOL FindCloseUrlCache(UrlCacheFind find) override;
+  BOOL GetUrlCacheEntryInfoA(const std::string& url, void* entryInfo, DWORD* cbEntryInfo) override;
   BOOL DeleteUrlCacheEntryA(const std::string& url) override;
   DWORD GetLastError() override { return lastError_; }
 
@@ -88,6 +91,8 @@ class StandinUrlCache : public UrlCache {
  private:
   // Answers for the entry at or after `position`; moves it past the entry on success.
   BOOL next(std::uint64_t* position, void* entryInfo, DWORD* cbEntryInfo, Call& call);
+  // Writes `entry` when the buffer holds it, else reports its size.
+  BOOL answer(const Entry& entry, void* entryInfo, DWORD* cbEntryInfo, Call& call);
   bool injectedFault(Call& call);
   BOOL fail(Call call, DWORD error);
 

@@ -22,10 +22,11 @@ struct WatchedPlatform {
   WatchedPlatform(const WatchedPlatform&) = delete;
   WatchedPlatform& operator=(const WatchedPlatform&) = delete;
 
-  // Every item not erased so far; the files are checked now, so this is
-  // asked once the clean is over.
+  // Every item not erased so far; the files and the cache entries left are
+  // checked now, so this is asked once the clean is over.
   std::vector<NotErased::Item> notErasedItems() {
     files.collect();
+    urlCache.collect();
     return notErased.items();
   }
 

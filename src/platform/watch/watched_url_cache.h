@@ -1,7 +1,15 @@
 // The Internet cache, passed through unchanged, watched for entries that a
-// clean meant to delete and could not: DeleteUrlCacheEntryA failing with
-// anything but ERROR_FILE_NOT_FOUND (an entry already gone is erased).
+// clean meant to delete and could not:
+// - DeleteUrlCacheEntryA failing with anything but ERROR_FILE_NOT_FOUND (an
+//   entry already gone is erased);
+// - an entry the clean asked about (GetUrlCacheEntryInfoA) while an option
+//   ran and did not delete: the cache cleaners ask about an entry only to
+//   delete it, and leave one whose local file they cannot vouch for. Once the
+//   clean is over, collect() asks for each such entry whether the cache still
+//   holds it, and names it if so.
 #pragma once
+#include <cstddef>
+#include <map>
 #include <string>
 
 #include "platform/url_cache.h"
@@ -20,16 +28,17 @@ class WatchedUrlCache : public UrlCache {
     return inner_.FindNextUrlCacheEntryA(find, entryInfo, cbEntryInfo);
   }
   BOOL FindCloseUrlCache(UrlCacheFind find) override { return inner_.FindCloseUrlCache(find); }
-  BOOL DeleteUrlCacheEntryA(const std::string& url) override {
-    const BOOL deleted = inner_.DeleteUrlCacheEntryA(url);
-    if (!deleted && inner_.GetLastError() != static_cast<DWORD>(ERROR_FILE_NOT_FOUND_)) notErased_.add(url);
-    return deleted;
-  }
+  BOOL GetUrlCacheEntryInfoA(const std::string& url, void* entryInfo, DWORD* cbEntryInfo) override;
+  BOOL DeleteUrlCacheEntryA(const std::string& url) override;
   DWORD GetLastError() override { return inner_.GetLastError(); }
+
+  // Names each entry asked about and not deleted that the cache still holds.
+  void collect();
 
  private:
   UrlCache& inner_;
   NotErased& notErased_;
+  std::map<std::string, std::size_t> asked_;  // entries asked about and not deleted yet, with their places
 };
 
 }  // namespace tv

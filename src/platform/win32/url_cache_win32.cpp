@@ -9,6 +9,7 @@ namespace {
 
 static_assert(sizeof(INTERNET_CACHE_ENTRY_INFOA) == kCacheEntryInfoSize);
 static_assert(offsetof(INTERNET_CACHE_ENTRY_INFOA, lpszSourceUrlName) == kCacheEntryUrlOffset);
+static_assert(offsetof(INTERNET_CACHE_ENTRY_INFOA, lpszLocalFileName) == kCacheEntryLocalFileOffset);
 static_assert(COOKIE_CACHE_ENTRY == COOKIE_CACHE_ENTRY_);
 
 // The size passes through a ::DWORD of Windows' own type and is copied back
@@ -43,6 +44,11 @@ BOOL Win32UrlCache::FindNextUrlCacheEntryA(UrlCacheFind find, void* entryInfo, D
 }
 
 BOOL Win32UrlCache::FindCloseUrlCache(UrlCacheFind find) { return ::FindCloseUrlCache(ToHandle(find)); }
+
+BOOL Win32UrlCache::GetUrlCacheEntryInfoA(const std::string& url, void* entryInfo, DWORD* cbEntryInfo) {
+  SizeSlot size(cbEntryInfo);
+  return ::GetUrlCacheEntryInfoA(url.c_str(), static_cast<INTERNET_CACHE_ENTRY_INFOA*>(entryInfo), size.get());
+}
 
 BOOL Win32UrlCache::DeleteUrlCacheEntryA(const std::string& url) { return ::DeleteUrlCacheEntryA(url.c_str()); }
 

@@ -11,6 +11,7 @@ class Win32UrlCache : public UrlCache {
   UrlCacheFind FindFirstUrlCacheEntryA(const char* searchPattern, void* entryInfo, DWORD* cbEntryInfo) override;
   BOOL FindNextUrlCacheEntryA(UrlCacheFind find, void* entryInfo, DWORD* cbEntryInfo) override;
   BOOL FindCloseUrlCache(UrlCacheFind find) override;
+  BOOL GetUrlCacheEntryInfoA(const std::string& url, void* entryInfo, DWORD* cbEntryInfo) override;
   BOOL DeleteUrlCacheEntryA(const std::string& url) override;
   DWORD GetLastError() override;
 };
