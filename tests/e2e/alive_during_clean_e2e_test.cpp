@@ -2,12 +2,15 @@
 // Scourby, holds the window's thread for seconds. Meanwhile the window stays
 // alive: its status list is drawn again as lines come, another program gets
 // its answers, and a click made meanwhile - on Scourby again and on the Clean
-// tab - waits and is handled once the run is over, never inside it.
+// tab - waits and is handled once the run is over, never inside it. A log-off
+// is refused meanwhile, and one that goes ahead all the same, like a system
+// command, waits for the run's end.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,6 +43,7 @@ class StatusList {
     return ask(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(line.c_str()));
   }
   bool has(const std::wstring& line) const { return indexOf(line) != LB_ERR; }
+  LRESULT count() const { return ask(LB_GETCOUNT, 0, 0); }
   bool hasLineStartingWith(const std::wstring& start) const {
     return ask(LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(start.c_str())) != LB_ERR;
   }
@@ -172,6 +176,75 @@ TEST(AliveDuringCleanE2E, ListRedrawnOthersAnsweredAndClicksHandledOnlyAfterTheR
   EXPECT_TRUE(firstRunLeft.empty()) << firstRunLeft.size() << " lines of the first run in the list, the first "
                                     << firstRunLeft.front();
   profile.releaseFiles();
+}
+
+// The reason a window gives for holding up a log-off; nullopt where the
+// system cannot tell (Wine 8 has no ShutdownBlockReasonQuery).
+std::optional<std::wstring> shutdownBlockReason(HWND window) {
+  using Query = BOOL(WINAPI*)(HWND, LPWSTR, DWORD*);
+  const auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "ShutdownBlockReasonQuery")));
+  if (query == nullptr) return std::nullopt;
+  wchar_t reason[256] = L"poison";
+  DWORD size = 256;
+  if (!query(window, reason, &size)) return L"";
+  return std::wstring(reason);
+}
+
+// The user logs off during the run and, told that Tolvane is erasing traces,
+// logs off all the same; before that, the keyboard's system menu and move
+// were asked for. The run goes on to its end with its window there, then the
+// program closes as for a log-off: the start-up entry written, the process gone.
+TEST(AliveDuringCleanE2E, ALogOffAndSystemCommandsDuringTheRunWaitForItsEnd) {
+  SeededProfile profile(L"10k");
+  ASSERT_TRUE(profile.seeded()) << "the seeder failed";
+  setStartupEntry(L"marker");
+
+  RunningProgram program;
+  const std::wstring entry = L"\"" + program.imagePath() + L"\"";
+  ASSERT_TRUE(program.checked(L"Che2212ck3")) << "the start-up box is ticked at the start";
+  const StatusList list(program.control(L"List1"));
+  PostMessageW(program.control(L"Command2"), BM_CLICK, 0, 0);
+  ASSERT_TRUE(waitFor([&] { return list.hasLineStartingWith(L"->Deleting "); }, kGenerousWait))
+      << "the press on Scourby did not start a run";
+
+  // 1. The system menu by key, then a move by keyboard: each answered at once,
+  // no menu or move under way, and the run goes on adding lines.
+  for (const WPARAM command : {SC_KEYMENU, SC_MOVE}) {
+    SCOPED_TRACE(command == SC_KEYMENU ? "SC_KEYMENU" : "SC_MOVE");
+    const LRESULT linesBefore = list.count();
+    DWORD_PTR result = 0;
+    EXPECT_NE(SendMessageTimeoutW(program.window(), WM_SYSCOMMAND, command, 0, SMTO_NORMAL, kGenerousWait, &result), 0)
+        << "the command was not answered";
+    EXPECT_EQ(program.windowThread().flags & (GUI_INMENUMODE | GUI_INMOVESIZE | GUI_SYSTEMMENUMODE), 0u)
+        << "the command's modal loop runs inside the clean";
+    EXPECT_TRUE(waitFor([&] { return list.count() > linesBefore; }, kGenerousWait)) << "the run stalled";
+  }
+  ASSERT_FALSE(list.has(kCompleted)) << "the run ended before the log-off could come during it";
+
+  // 2. The log-off asked for: refused, with the reason the system shows.
+  EXPECT_FALSE(program.askToEndSession()) << "the log-off was not refused during the run";
+  if (const std::optional<std::wstring> reason = shutdownBlockReason(program.window())) {
+    EXPECT_EQ(*reason, L"Tolvane is erasing traces; wait until it has finished.");
+  }
+
+  // 3. The log-off goes ahead all the same: the window is still there and the run goes on.
+  program.sessionEnds();
+  EXPECT_TRUE(IsWindow(program.window())) << "the window closed inside the run";
+  ASSERT_FALSE(list.has(kCompleted)) << "the run ended before the log-off could be said to come during it";
+
+  // 4. Right after the run the program closes: every trace is gone, and the
+  // start-up entry is written as the ticked box says.
+  ASSERT_TRUE(program.waitForExit(kGenerousWait)) << "the program did not close after the run";
+  std::vector<std::wstring> left;
+  for (const seed::ManifestEntry& e : profile.manifest())
+    if (e.role == L"trace" && present(e)) left.push_back(e.where);
+  EXPECT_TRUE(left.empty()) << left.size() << " traces left, the first "
+                            << std::string(left.front().begin(), left.front().end());
+  std::wstring data;
+  EXPECT_TRUE(startupEntry(&data));
+  EXPECT_EQ(data, entry);
+  removeStartupEntry();
 }
 
 }  // namespace

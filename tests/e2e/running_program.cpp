@@ -172,10 +172,18 @@ bool RunningProgram::closeAndWait() {
 }
 
 bool RunningProgram::endSession() {
-  const bool agreed = sendWithTimeout(window_, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != FALSE;
+  const bool agreed = askToEndSession();
+  sessionEnds();
+  return agreed;
+}
+
+bool RunningProgram::askToEndSession() {
+  return sendWithTimeout(window_, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != FALSE;
+}
+
+void RunningProgram::sessionEnds() {
   DWORD_PTR ignored = 0;
   SendMessageTimeoutW(window_, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, kReplyTimeout, &ignored);
-  return agreed;
 }
 
 bool RunningProgram::waitForExit(DWORD milliseconds) {

@@ -43,6 +43,9 @@ class RunningProgram {
   // (WM_QUERYENDSESSION), then says the log-off goes ahead (WM_ENDSESSION). Returns the
   // program's answer to the question; the program may end during the second.
   bool endSession();
+  // The two halves of endSession(), for a test that looks in between.
+  bool askToEndSession();
+  void sessionEnds();
   // Waits for the process to end by itself.
   bool waitForExit(DWORD milliseconds = 15000);
 

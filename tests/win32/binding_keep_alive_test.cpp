@@ -1,10 +1,12 @@
 // A long run on the window's thread that calls keepAlive(): the window shows
-// the lines so far and answers other threads and programs, but no click, key
-// or close made during the run is handled before it ends.
+// the lines so far and answers other threads and programs, but no click, key,
+// close or system command made during the run is handled before it ends.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <tuple>
 
 #include "tests/win32/binding_fixture.h"
 
@@ -93,6 +95,90 @@ TEST_F(KeepAliveTest, ClicksAndACloseSentDuringTheRunAreHandledAfterItOnce) {
   EXPECT_EQ(runsEnded, 2);
   EXPECT_EQ(reentered, 0);
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& e) { return e.starts_with("click "); }));
+  EXPECT_EQ(closes, 1);
+}
+
+// For these DefWindowProcW enters a modal loop that lasts until the user ends
+// it: the system menu by key, a move or a resize by keyboard, a press on the
+// title bar, on its close box or on a list's scroll bar (each tracks the mouse
+// until it is released), a right press on the title bar, the system menu at a
+// point. Sent during the run, each is answered at once and waits, posted
+// again, for the run's end: the run goes on, and the thread is in no menu or move.
+TEST_F(KeepAliveTest, SystemCommandsAndFramePressesSentDuringTheRunWaitForItsEnd) {
+  binding.show();
+  window.doEvents();
+  HWND list = named("lstStatus");
+  TITLEBARINFO title{};
+  title.cbSize = sizeof title;
+  ASSERT_TRUE(GetTitleBarInfo(top(), &title));
+  const LPARAM onCaption = MAKELPARAM((title.rcTitleBar.left + title.rcTitleBar.right) / 2,
+                                      (title.rcTitleBar.top + title.rcTitleBar.bottom) / 2);
+  RECT listFrame{};
+  GetWindowRect(list, &listFrame);
+  const LPARAM onScrollBar = MAKELPARAM(listFrame.right - 4, (listFrame.top + listFrame.bottom) / 2);
+  using Sent = std::tuple<HWND, UINT, WPARAM, LPARAM>;
+  const std::vector<Sent> sent = {
+      {top(), WM_SYSCOMMAND, SC_KEYMENU, 0},
+      {top(), WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE},
+      {top(), WM_SYSCOMMAND, SC_MOVE, 0},
+      {top(), WM_SYSCOMMAND, SC_SIZE, 0},
+      {top(), WM_NCLBUTTONDOWN, HTCAPTION, onCaption},
+      {top(), WM_NCLBUTTONDOWN, HTCLOSE, onCaption},
+      {top(), WM_NCRBUTTONDOWN, HTCAPTION, onCaption},
+      {top(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(top()), onCaption},
+      {list, WM_NCLBUTTONDOWN, HTVSCROLL, onScrollBar},
+      {top(), WM_SYSCOMMAND, SC_CLOSE, 0},
+  };
+  int closes = 0;
+  window.onUnload = [&] { ++closes; };
+  const DWORD runThread = GetCurrentThreadId();
+  std::atomic<bool> done{false};
+  std::vector<bool> answered, modal;
+  cmdGo.onClick = [&] { longRun(done); };
+  std::thread other([&] {
+    Sleep(300);
+    for (const auto& [hwnd, message, wParam, lParam] : sent) {
+      DWORD_PTR result = 0;
+      // A deadline for a test gone wrong: the answer comes at the next look.
+      answered.push_back(SendMessageTimeoutW(hwnd, message, wParam, lParam, SMTO_NORMAL, 10000, &result) != 0);
+      GUITHREADINFO info{};
+      info.cbSize = sizeof info;
+      GetGUIThreadInfo(runThread, &info);
+      modal.push_back((info.flags & (GUI_INMENUMODE | GUI_INMOVESIZE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE)) != 0);
+      if (!answered.back() || modal.back()) {
+        // Ends a loop that should not have started, so the run can end.
+        SendMessageTimeoutW(hwnd, WM_CANCELMODE, 0, 0, SMTO_NORMAL, 5000, &result);
+        PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessageW(hwnd, WM_LBUTTONUP, 0, 0);
+        PostMessageW(hwnd, WM_RBUTTONUP, 0, 0);
+      }
+    }
+    done = true;
+  });
+  SendMessageW(named("cmdGo"), BM_CLICK, 0, 0);
+  other.join();
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    SCOPED_TRACE("message " + std::to_string(i));
+    EXPECT_TRUE(answered[i]) << "the sender waited on a modal loop";
+    EXPECT_FALSE(modal[i]) << "the run's thread entered a modal loop";
+  }
+  EXPECT_EQ(runsEnded, 1);
+  EXPECT_EQ(closes, 0);
+
+  // What was sent waits in the queue, in its order, for the program's own loop.
+  std::vector<Sent> waiting;
+  MSG message;
+  std::optional<MSG> close;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_PAINT) DispatchMessageW(&message);  // or it stays in the queue
+    const Sent one{message.hwnd, message.message, message.wParam, message.lParam};
+    if (std::find(sent.begin(), sent.end(), one) == sent.end()) continue;
+    waiting.push_back(one);
+    if (message.message == WM_SYSCOMMAND && message.wParam == SC_CLOSE) close = message;
+  }
+  EXPECT_EQ(waiting, sent);
+  ASSERT_TRUE(close.has_value());
+  DispatchMessageW(&*close);  // the close box's command, handled now the run is over
   EXPECT_EQ(closes, 1);
 }
 

@@ -74,6 +74,8 @@ LRESULT CALLBACK Win32Binding::childProc(HWND hwnd, UINT message, WPARAM wParam,
     return CallWindowProcW(classProc, hwnd, message, wParam, lParam);
   }
   const Bound& bound = self->bound_[index];
+  // A list's scroll bar tracks the mouse in a modal loop of its own.
+  if (self->modalLoopDeferredDuringRun(hwnd, message, wParam, lParam)) return 0;
   if (message == WM_NCDESTROY) {
     try {
       self->unnameWindow(hwnd, *bound.control);
@@ -85,18 +87,21 @@ LRESULT CALLBACK Win32Binding::childProc(HWND hwnd, UINT message, WPARAM wParam,
 }
 
 void Win32Binding::dispatch(const std::function<void()>& handler) {
+  ++handlersRunning_;
   try {
     handler();
   } catch (...) {
     ReportCaughtException(L"an event handler");
   }
+  --handlersRunning_;
   syncLists();
+  if (handlersRunning_ == 0 && inRun_) runEnded();
 }
 
 LRESULT Win32Binding::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   tk::Control* container = controlOf(hwnd);
   if (container == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (deferredWhileKeptAlive(hwnd, message, wParam, lParam)) return 0;
+  if (deferredDuringRun(hwnd, message, wParam, lParam)) return 0;
   std::optional<LRESULT> result;
   switch (message) {
     case WM_ERASEBKGND:
@@ -117,11 +122,11 @@ LRESULT Win32Binding::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_MBUTTONDOWN:
     case WM_CAPTURECHANGED: result = pointerMessage(hwnd, *container, message, wParam, lParam); break;
     case WM_NEXTDLGCTL: result = focusMessage(hwnd, wParam, lParam); break;
-    case WM_CLOSE:
     case WM_QUERYENDSESSION:
-    case WM_ENDSESSION:
+    case WM_ENDSESSION: result = sessionEndMessage(hwnd, message, wParam); break;
+    case WM_CLOSE:
     case WM_DESTROY:
-    case WM_NCDESTROY: result = lifetimeMessage(hwnd, *container, message, wParam); break;
+    case WM_NCDESTROY: result = lifetimeMessage(hwnd, *container, message); break;
     default: break;
   }
   return result ? *result : DefWindowProcW(hwnd, message, wParam, lParam);
@@ -193,19 +198,11 @@ std::optional<LRESULT> Win32Binding::focusMessage(HWND hwnd, WPARAM wParam, LPAR
   return 0;
 }
 
-// Closing, the user logging off or shutting down, and the windows going.
-std::optional<LRESULT> Win32Binding::lifetimeMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam) {
+// Closing and the windows going.
+std::optional<LRESULT> Win32Binding::lifetimeMessage(HWND hwnd, tk::Control& container, UINT message) {
   if (message == WM_CLOSE) {
     if (hwnd != hwnd_) return std::nullopt;
     unload();
-    return 0;
-  }
-  // Logging off or shutting down closes the window as its close box does; the
-  // close is never refused. It runs when the end is certain, not when asked.
-  if (message == WM_QUERYENDSESSION) return hwnd == hwnd_ ? std::optional<LRESULT>(TRUE) : std::nullopt;
-  if (message == WM_ENDSESSION) {
-    if (hwnd != hwnd_) return std::nullopt;
-    if (wParam != FALSE) unload();
     return 0;
   }
   if (message == WM_DESTROY) {
@@ -299,51 +296,9 @@ void Win32Binding::placeChanged(const tk::Control& control, HWND own, bool isWin
   syncToolTip(control);
 }
 
-void Win32Binding::keepAlive() {
-  constexpr ULONGLONG kEveryMilliseconds = 200;
-  if (hwnd_ == nullptr || keepingAlive_ || GetTickCount64() - keptAliveAt_ < kEveryMilliseconds) return;
-  keepingAlive_ = true;
-  syncLists();
-  // Paints only; a message another thread or program sends is handled inside
-  // PeekMessageW. Anything else the filter lets through (Wine's lets posted
-  // messages through) waits, posted again, for the program's own message loop.
-  std::vector<MSG> later;
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT | PM_QS_SENDMESSAGE)) {
-    if (message.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      break;
-    }
-    if (message.message == WM_PAINT)
-      DispatchMessageW(&message);
-    else
-      later.push_back(message);
-  }
-  for (const MSG& waiting : later) PostMessageW(waiting.hwnd, waiting.message, waiting.wParam, waiting.lParam);
-  // A look that answered a sent message ends there (a filtered PeekMessageW
-  // then returns nothing more): what still waits to be drawn is drawn now, so
-  // that a program asking all the time does not freeze the picture.
-  RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  keepingAlive_ = false;
-  keptAliveAt_ = GetTickCount64();
-}
-
-bool Win32Binding::deferredWhileKeptAlive(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!keepingAlive_) return false;
-  switch (message) {
-    case WM_COMMAND:
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_NEXTDLGCTL:
-    case WM_CLOSE: PostMessageW(hwnd, message, wParam, lParam); return true;
-    default: return false;
-  }
-}
-
 void Win32Binding::pumpEvents() {
+  // Events run here, at the handler's own asking: a run it made is over.
+  if (inRun_) runEnded();
   syncLists();
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -43,6 +43,13 @@ class Win32Binding : public tk::Binding {
   // Five times a second at most: the lists shown as they are, the windows'
   // waiting paints, and the messages other programs send (which Windows also
   // takes as the sign that the window is not hung). Input stays queued.
+  //
+  // A call inside an event handler starts a run, which lasts until that
+  // handler returns (or lets events run with pumpEvents()). During a run
+  // input, closes, system commands and whatever enters a modal loop are
+  // posted again for after it; a log-off is refused with a reason the system
+  // shows, and a log-off that goes ahead all the same closes the window as
+  // soon as the run is over.
   void keepAlive() override;
   Handle handleOf(const tk::Control& control) override;
 
@@ -57,7 +64,7 @@ class Win32Binding : public tk::Binding {
   bool translateDialogKey(MSG& message);
   // Closes the window: runs the model's unload handling once, then destroys
   // the window. Closing from the title bar, and Windows ending for a log-off or
-  // shutdown (WM_ENDSESSION), come here too.
+  // shutdown (WM_ENDSESSION), come here too, after the run if one goes on.
   void unload();
   bool unloading() const { return unloading_; }
   // Whether destroying the window ends the thread's message loop.
@@ -82,11 +89,23 @@ class Win32Binding : public tk::Binding {
   std::optional<LRESULT> commandMessage(WPARAM wParam, LPARAM lParam);
   std::optional<LRESULT> pointerMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam, LPARAM lParam);
   std::optional<LRESULT> focusMessage(HWND hwnd, WPARAM wParam, LPARAM lParam);
-  std::optional<LRESULT> lifetimeMessage(HWND hwnd, tk::Control& container, UINT message, WPARAM wParam);
-  // While keepAlive() answers sent messages, those that would run a model
-  // event (a click sent to a button, a close) are posted again for later.
-  bool deferredWhileKeptAlive(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  // Runs a model event handler, then shows its list changes.
+  std::optional<LRESULT> lifetimeMessage(HWND hwnd, tk::Control& container, UINT message);
+
+  // win32_run.cpp
+  std::optional<LRESULT> sessionEndMessage(HWND hwnd, UINT message, WPARAM wParam);
+  // During a run, the messages that would run a model event (a click sent to
+  // a button, a close) or a modal loop are posted again for later.
+  bool deferredDuringRun(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // A standard control handles its own input; only its modal loops wait.
+  bool modalLoopDeferredDuringRun(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  bool runGoingOn() const { return keepingAlive_ || inRun_; }
+  // The run is over: a log-off may go ahead again, and one that went ahead
+  // meanwhile closes the window now.
+  void runEnded();
+  void refuseSessionEnd();
+  void allowSessionEnd();
+  // Runs a model event handler, then shows its list changes; the run it
+  // started, if any, ends with it.
   void dispatch(const std::function<void()>& handler);
 
   // win32_controls.cpp
@@ -145,6 +164,10 @@ class Win32Binding : public tk::Binding {
   bool listsDirty_ = false;
   bool keepingAlive_ = false;
   ULONGLONG keptAliveAt_ = 0;  // GetTickCount64 when keepAlive() last ran
+  int handlersRunning_ = 0;    // dispatch() calls under way, nested ones counted
+  bool inRun_ = false;
+  bool sessionEndRefused_ = false;  // a shutdown block reason is set
+  bool sessionEndWaiting_ = false;  // the session ended during the run
   bool unloading_ = false;
   bool quitOnDestroy_ = false;
 };
