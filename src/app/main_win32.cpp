@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/command_line_run.h"
+#include "platform/preview/preview_probe_lock.h"
 #include "app/form1.h"
 #include "platform/failure_report.h"
 #include "platform/win32/console_output_win32.h"
@@ -56,8 +57,17 @@ std::vector<std::wstring> programArguments() {
   return arguments;
 }
 
+// Ctrl+C, Ctrl+Break, the console closed, a log-off or a shutdown end the
+// process (the next handler, the system's, calls ExitProcess): never while a
+// preview has a file's delete disposition set, which would delete it.
+BOOL WINAPI endingConsole(DWORD) {
+  tv::previewProbeLock().lock();  // kept: no probe starts while the process ends
+  return FALSE;
+}
+
 // The command line: no window, the lines on the console or where they are sent.
 int runWithoutWindow(const std::vector<std::wstring>& arguments) {
+  SetConsoleCtrlHandler(endingConsole, TRUE);
   tv::ConsoleOutput console;
   const tv::CommandLine command = tv::parseCommandLine(arguments);
   switch (command.mode) {

@@ -64,6 +64,7 @@ const std::optional<std::wstring>& CacheLocalFiles::container(KnownFolder folder
   if (!handle) return final;
   std::optional<std::wstring> path = finalPathOf(files_, handle.get());
   if (!path) return final;
+  if (const std::optional<FolderSpelling> spelled = spellingOf(named)) named_[folder] = spelled->path();
   // Checked as the folder cleaner checks the folder when it empties it.
   const TraceFolder trace = folder == KnownFolder::Cookies   ? TraceFolder::Cookies
                             : folder == KnownFolder::History ? TraceFolder::History
@@ -77,9 +78,19 @@ bool CacheLocalFiles::mayGoWith(const std::string& url, const std::string& local
   ScopedFileHandle file(files_,
                         files_.CreateFileA(localFile, FILE_READ_ATTRIBUTES_, kShareReadWriteDelete, kOpenEntryItself));
   if (!file) {
-    // No file there: the deletion takes nothing with it.
+    // No file there: the deletion takes nothing with it, so long as the name
+    // WinINet deletes by is the one just tried. Its own is wide, and the one
+    // listed a conversion of it: only a name that lies, as written ("..."
+    // read), inside the container's folder, which the code page spells
+    // exactly, is the same name.
     const DWORD error = files_.GetLastError();
-    return error == ERROR_FILE_NOT_FOUND_ || error == ERROR_PATH_NOT_FOUND_;
+    if (error != ERROR_FILE_NOT_FOUND_ && error != ERROR_PATH_NOT_FOUND_) return false;
+    const KnownFolder folder = containerFolderOf(url);
+    const std::optional<std::wstring>& final = container(folder);
+    const std::optional<FolderSpelling> spelled = spellingOf(text_.FromAnsi(localFile));
+    const auto named = named_.find(folder);
+    return final && spelled && named != named_.end() &&
+           (isInside(spelled->path(), named->second) || isInside(spelled->path(), *final));
   }
   FileInformation information;
   if (!files_.GetFileInformationByHandle(file.get(), &information)) return false;

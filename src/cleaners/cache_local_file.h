@@ -52,6 +52,7 @@ class CacheLocalFiles {
   Files& files_;
   Text& text_;
   std::map<KnownFolder, std::optional<std::wstring>> containers_;
+  std::map<KnownFolder, std::wstring> named_;  // each container as the shell names it, read as the system reads it
 };
 
 }  // namespace tv

@@ -149,11 +149,26 @@ class FolderWalk {
     // the last handle closed, is still there. (Asking for each name apart would
     // make the system search the whole folder for every one; read again, the
     // folder holds only what stayed.)
-    list.refresh();
     std::unordered_set<std::wstring> left;
-    for (int i = 0, count = list.listCount(); i < count; ++i) left.insert(list.item(i));
+    if (!readAgain(folder, &left)) return;  // not known gone: no line
     for (const std::wstring& name : pending)
       if (!left.count(name)) addStatusLine(context_.status, L"-->" + folder + L"\\" + name);
+  }
+
+  // The names the folder holds now; false when it cannot be read (a listing
+  // that failed tells nothing of what went).
+  bool readAgain(const std::wstring& folder, std::unordered_set<std::wstring>* names) {
+    tk::Window* window = context_.File1.window();
+    if (window == nullptr || !window->listFolder()) {
+      tk::FileListBox& list = context_.File1;
+      list.refresh();
+      for (int i = 0, count = list.listCount(); i < count; ++i) names->insert(list.item(i));
+      return true;
+    }
+    std::vector<tk::FolderEntry> entries;
+    if (!window->listFolder()(folder, &entries)) return false;
+    for (const tk::FolderEntry& entry : entries) names->insert(entry.name);
+    return true;
   }
 
   // A folder of many files that all stay writes no line for a long while.

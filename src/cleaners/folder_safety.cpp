@@ -198,6 +198,8 @@ ProtectedFolders protectedFolders(Platform& platform, TraceFolder cleaning) {
     append(folders.shell, paths);
     if (place.contentsKept) append(folders.contents, paths);
     if (place.folder == KnownFolder::Windows) append(folders.windows, paths);
+    if (place.folder == KnownFolder::UserProfiles) append(folders.userProfiles, paths);
+    if (place.folder == KnownFolder::Profile) append(folders.ownProfile, paths);
   }
   // The Windows folder's own Temp is a temporary folder like the user's.
   for (const std::wstring& folder : folders.windows) {
@@ -230,6 +232,8 @@ bool isProtectedFolder(const std::wstring& folder, const ProtectedFolders& folde
     return std::any_of(list.begin(), list.end(), test);
   };
   if (any(folders.shell, holds) || any(folders.contents, within) || any(folders.otherTraces, above)) return true;
+  // Another user's profile (or the default one new users copy) is theirs.
+  if (any(folders.userProfiles, within) && !any(folders.ownProfile, inOrIs)) return true;
   return any(folders.windows, within) && !any(folders.windowsTemp, inOrIs);
 }
 

@@ -42,13 +42,15 @@ bool isInside(const std::wstring& inner, const std::wstring& outer);
 
 // The folders the cleaner never empties, as final paths.
 struct ProtectedFolders {
-  bool named = false;                     // false when the Windows or the profile folder has no name
-  std::vector<std::wstring> shell;        // never emptied, nor any folder that holds one
-  std::vector<std::wstring> contents;     // nothing inside them is emptied either
-  std::vector<std::wstring> windows;      // nor inside the Windows folder,
-  std::vector<std::wstring> windowsTemp;  // but its own Temp and what that holds
-  std::vector<std::wstring> otherTraces;  // the trace folders not being emptied: nothing that holds one
-  std::vector<std::wstring> caches;       // the Internet cache's folders: their sub-folders stay
+  bool named = false;                      // false when the Windows or the profile folder has no name
+  std::vector<std::wstring> shell;         // never emptied, nor any folder that holds one
+  std::vector<std::wstring> contents;      // nothing inside them is emptied either
+  std::vector<std::wstring> windows;       // nor inside the Windows folder,
+  std::vector<std::wstring> windowsTemp;   // but its own Temp and what that holds
+  std::vector<std::wstring> otherTraces;   // the trace folders not being emptied: nothing that holds one
+  std::vector<std::wstring> userProfiles;  // the folder of every user's profile: nothing inside them is emptied,
+  std::vector<std::wstring> ownProfile;    // but in this user's own
+  std::vector<std::wstring> caches;        // the Internet cache's folders: their sub-folders stay
 };
 
 // Every folder the system names for the user and the machine but the trace

@@ -78,7 +78,8 @@ inline std::vector<ShellFolder> shellLayout() {
           {ProgramFilesX86, L"Program Files (x86)"},
           {ProgramData, L"ProgramData"},
           {Public, L"users\\Public"},
-          {PublicDocuments, L"users\\Public\\Documents"}};
+          {PublicDocuments, L"users\\Public\\Documents"},
+          {UserProfiles, L"users"}};
 }
 
 inline void makeShellLayout(TestTree& tree) {
@@ -90,6 +91,8 @@ inline void makeShellLayout(TestTree& tree) {
         L"windows\\Temp", L"windows\\sub", L"Program Files", L"Program Files\\sub", L"Program Files (x86)",
         L"Program Files (x86)\\sub", L"ProgramData", L"ProgramData\\sub", L"users\\Public", L"users\\Public\\Documents",
         L"users\\Public\\Documents\\sub",
+        // Another user's.
+        L"users\\other", L"users\\other\\Temp",
         // Named by no setting here: kept at their default places.
         L"users\\me\\OneDrive", L"users\\me\\OneDrive\\sub", L"users\\me\\Saved Games", L"users\\me\\Links",
         L"users\\me\\AppData\\Local\\Programs",
@@ -109,7 +112,7 @@ inline void shellFolderCases(std::vector<ClearCase>& cases) {
         L"users\\me\\Favorites", L"users\\me\\Downloads", L"users\\me\\AppData\\Roaming", L"users\\me\\AppData",
         L"users\\me\\AppData\\Roaming\\Start Menu", L"windows", L"windows\\system32", L"windows\\sub", L"Program Files",
         L"Program Files\\sub", L"Program Files (x86)\\sub", L"ProgramData", L"ProgramData\\sub",
-        L"users\\Public\\Documents\\sub", L"users\\me\\OneDrive", L"users\\me\\OneDrive\\sub",
+        L"users\\Public\\Documents\\sub", L"users\\other\\Temp", L"users\\me\\OneDrive", L"users\\me\\OneDrive\\sub",
         L"users\\me\\Saved Games", L"users\\me\\Links", L"users\\me\\AppData\\Local\\Programs",
         // Above the Internet cache, another trace folder than the one emptied.
         L"users\\me\\AppData\\Local\\Microsoft", L"users\\me\\AppData\\Local\\Microsoft\\Windows"})

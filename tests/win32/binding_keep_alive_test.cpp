@@ -98,6 +98,29 @@ TEST_F(KeepAliveTest, ClicksAndACloseSentDuringTheRunAreHandledAfterItOnce) {
   EXPECT_EQ(closes, 1);
 }
 
+// A second press that waits while the first takes the waiting events (as the
+// quick-clean button's handler does before it starts) runs there, with a run
+// of its own; once it returns, what waits behind it (a move over a picture)
+// is handled as any event, and the first press's run follows.
+TEST_F(KeepAliveTest, ASecondPressTakenByTheFirstMakesARunOfItsOwnAndWhatWaitsAfterItRuns) {
+  const std::atomic<bool> done{true};
+  int presses = 0;
+  cmdGo.onClick = [&] {
+    if (++presses == 1) window.doEvents();
+    longRun(done);
+    window.keepAlive();  // a run, however short
+  };
+  HWND button = named("cmdGo");
+  PostMessageW(top(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  PostMessageW(hwndOf(picPanel), WM_MOUSEMOVE, 0, MAKELPARAM(200, 125));
+  SendMessageW(button, BM_CLICK, 0, 0);
+  EXPECT_EQ(runsStarted, 2);
+  EXPECT_EQ(runsEnded, 2);
+  EXPECT_EQ(reentered, 0);
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& e) { return e.starts_with("move "); }))
+      << "the move waiting behind the second press was handled before the first press's run";
+}
+
 // For these DefWindowProcW enters a modal loop that lasts until the user ends
 // it: the system menu by key, a move or a resize by keyboard, a press on the
 // title bar, on its close box or on a list's scroll bar (each tracks the mouse

@@ -1,5 +1,7 @@
 #include "platform/preview/preview_files.h"
 
+#include "platform/preview/preview_probe_lock.h"
+
 #include "platform/path_key.h"
 
 namespace tv {
@@ -253,6 +255,7 @@ bool PreviewFiles::systemTakesDisposition(FileHandle file, DWORD flags) {
     const DWORD onDisk = real_.GetFileAttributesA(open->second.path);
     if (onDisk != INVALID_FILE_ATTRIBUTES_ && (onDisk & FILE_ATTRIBUTE_READONLY_)) return true;
   }
+  const std::lock_guard<std::mutex> probing(previewProbeLock());
   const bool taken = flags == 0 ? real_.SetFileDispositionByHandle(file, TRUE_) != 0
                                 : real_.SetFileDispositionExByHandle(file, flags) != 0;
   if (!taken) return false;

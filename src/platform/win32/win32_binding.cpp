@@ -87,6 +87,11 @@ LRESULT CALLBACK Win32Binding::childProc(HWND hwnd, UINT message, WPARAM wParam,
 }
 
 void Win32Binding::dispatch(const std::function<void()>& handler) {
+  // A handler that runs while another waits in pumpEvents (a second press of
+  // the button, taken at the first one's asking) makes a run of its own,
+  // which is over when it returns; the other's run, if any, goes on after.
+  const bool outerRun = inRun_;
+  inRun_ = false;
   ++handlersRunning_;
   try {
     handler();
@@ -95,7 +100,8 @@ void Win32Binding::dispatch(const std::function<void()>& handler) {
   }
   --handlersRunning_;
   syncLists();
-  if (handlersRunning_ == 0 && inRun_) runEnded();
+  if (inRun_) runEnded();
+  inRun_ = outerRun;
 }
 
 LRESULT Win32Binding::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
