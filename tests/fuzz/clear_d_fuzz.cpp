@@ -668,7 +668,8 @@ enum class Kept { No, Maybe, Yes };
 // Where a shell folder is, as to the folder emptied.
 enum class Relation {
   Apart,      // neither holds the other
-  AtOrBelow,  // it is the folder, or lies inside it
+  AtOrBelow,  // it is the folder (or, for a folder it names, may lie inside it)
+  Below,      // it lies inside the folder
   Parent,     // the folder's parent, named so or through a link
   DriveRoot,  // the drive's root, named "C:\"
   Unnamed,    // the shell cannot name it
@@ -678,17 +679,70 @@ enum class Relation {
 constexpr std::size_t kKnownFolders = static_cast<std::size_t>(KnownFolder::Cookies) + 1;
 
 const char* nameOf(KnownFolder folder) {
-  static const char* const kNames[] = {"Profile",         "Desktop",         "Documents",
-                                       "Pictures",        "Music",           "Videos",
-                                       "Downloads",       "Favorites",       "StartMenu",
-                                       "Programs",        "Templates",       "SendTo",
-                                       "RoamingAppData",  "LocalAppData",    "LocalAppDataLow",
-                                       "Fonts",           "Windows",         "System",
-                                       "ProgramFiles",    "ProgramFilesX86", "ProgramFilesCommon",
-                                       "ProgramData",     "Public",          "PublicDesktop",
-                                       "PublicDocuments", "PublicPictures",  "PublicMusic",
-                                       "PublicVideos",    "PublicDownloads", "Recent",
-                                       "History",         "InternetCache",   "Cookies"};
+  static const char* const kNames[] = {"Profile",
+                                       "Desktop",
+                                       "Documents",
+                                       "Pictures",
+                                       "Music",
+                                       "Videos",
+                                       "Downloads",
+                                       "Favorites",
+                                       "StartMenu",
+                                       "Programs",
+                                       "Templates",
+                                       "SendTo",
+                                       "RoamingAppData",
+                                       "LocalAppData",
+                                       "LocalAppDataLow",
+                                       "Fonts",
+                                       "Windows",
+                                       "System",
+                                       "ProgramFiles",
+                                       "ProgramFilesX86",
+                                       "ProgramFilesCommon",
+                                       "ProgramData",
+                                       "Public",
+                                       "PublicDesktop",
+                                       "PublicDocuments",
+                                       "PublicPictures",
+                                       "PublicMusic",
+                                       "PublicVideos",
+                                       "PublicDownloads",
+                                       "SavedGames",
+                                       "Links",
+                                       "Contacts",
+                                       "Searches",
+                                       "OneDrive",
+                                       "Objects3D",
+                                       "Startup",
+                                       "AdminTools",
+                                       "NetHood",
+                                       "PrintHood",
+                                       "Libraries",
+                                       "QuickLaunch",
+                                       "AccountPictures",
+                                       "CDBurning",
+                                       "UserProgramFiles",
+                                       "UserProgramFilesCommon",
+                                       "Ringtones",
+                                       "ApplicationShortcuts",
+                                       "GameTasks",
+                                       "SystemX86",
+                                       "ResourceDir",
+                                       "ProgramFilesCommonX86",
+                                       "CommonStartMenu",
+                                       "CommonPrograms",
+                                       "CommonStartup",
+                                       "CommonAdminTools",
+                                       "CommonTemplates",
+                                       "UserProfiles",
+                                       "PublicLibraries",
+                                       "PublicRingtones",
+                                       "PublicGameTasks",
+                                       "Recent",
+                                       "History",
+                                       "InternetCache",
+                                       "Cookies"};
   static_assert(std::size(kNames) == kKnownFolders);
   return kNames[static_cast<std::size_t>(folder)];
 }
@@ -703,25 +757,33 @@ bool isTraceFolder(KnownFolder folder) {
 bool keepsContents(KnownFolder folder) {
   using enum KnownFolder;
   for (KnownFolder each :
-       {Windows, ProgramFiles, ProgramFilesX86, ProgramData, Desktop, Documents, Pictures, Music, Videos, Downloads,
-        PublicDesktop, PublicDocuments, PublicPictures, PublicMusic, PublicVideos, PublicDownloads})
+       {Windows,        ProgramFiles, ProgramFilesX86, ProgramData,     Desktop,       Documents,
+        Pictures,       Music,        Videos,          Downloads,       PublicDesktop, PublicDocuments,
+        PublicPictures, PublicMusic,  PublicVideos,    PublicDownloads, SavedGames,    Links,
+        Contacts,       Searches,     OneDrive,        Objects3D})
     if (folder == each) return true;
   return false;
 }
 
 // The rules, read simply: the folder is refused when it is or holds a shell
-// folder other than the trace folders; when it lies inside Windows (unless it
-// is Windows' own Temp), Program Files, the common application data or a
-// documents folder; and when Windows or the profile cannot be named.
+// folder other than the trace folders, or holds a trace folder (the folder
+// emptied is none of them); when it lies inside Windows (unless it is
+// Windows' own Temp), Program Files, the common application data, a documents
+// folder or another user's profile; and when Windows or the profile cannot be
+// named.
 Kept keptBy(KnownFolder folder, Relation relation, const Place& place) {
   using enum KnownFolder;
   switch (relation) {
     case Relation::Apart: return Kept::No;
     case Relation::AtOrBelow: return isTraceFolder(folder) ? Kept::No : Kept::Yes;
+    case Relation::Below: return Kept::Yes;
     case Relation::Parent:
       if (folder == Windows && place.name == L"Temp") return Kept::No;
+      // The folder is a profile there: another user's, unless it holds this user's own.
+      if (folder == UserProfiles) return Kept::Maybe;
       return keepsContents(folder) ? Kept::Yes : Kept::No;
     case Relation::DriveRoot:
+      if (folder == UserProfiles) return Kept::Maybe;
       // Every folder of the drive lies inside it. (A profile at a drive's root
       // the program counts as one it cannot name: it then empties nothing.)
       if (keepsContents(folder)) return Kept::Yes;
@@ -772,8 +834,8 @@ void drawLayout(fuzz::FuzzInput& in, const fs::path& root, const Place& place, T
     switch (in.choice(20)) {
       case 0: path = L"C:\\", relation = Relation::DriveRoot; break;
       case 1: path = folder, relation = Relation::AtOrBelow; break;
-      case 2: path = folder + L"\\kept", relation = Relation::AtOrBelow, makeKept(); break;
-      case 3: path = folder + L"\\kept\\deeper", relation = Relation::AtOrBelow; break;
+      case 2: path = folder + L"\\kept", relation = Relation::Below, makeKept(); break;
+      case 3: path = folder + L"\\kept\\deeper", relation = Relation::Below; break;
       case 4: path = parent, relation = parentRelation; break;
       case 5: path = L"C:\\canary"; break;
       case 6: path = L"C:\\canary\\dir"; break;
@@ -801,7 +863,7 @@ void drawLayout(fuzz::FuzzInput& in, const fs::path& root, const Place& place, T
       case 18: path = folder + L".", relation = Relation::AtOrBelow; break;
       default:
         // The drive letter as typed, of a folder that is there (the shell names only those).
-        path = L"c" + folder.substr(1) + L"\\kept", relation = Relation::AtOrBelow, makeKept();
+        path = L"c" + folder.substr(1) + L"\\kept", relation = Relation::Below, makeKept();
         break;
     }
     if (path)
