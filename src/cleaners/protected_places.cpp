@@ -64,7 +64,8 @@ constexpr ProtectedPlace kProtected[] = {
     {CommonTemplates, Below::SystemDrive, COMMON L"Templates", false},
     {PublicRingtones, Below::SystemDrive, COMMON L"Ringtones", false},
     {PublicGameTasks, Below::SystemDrive, COMMON L"GameExplorer", false},
-    {UserProfiles, Below::SystemDrive, L"Users", false},
+    // Where profiles are kept: the user's own profile's folder.
+    {UserProfiles, Below::Profile, L"..", false},
     {Public, Below::SystemDrive, L"Users\\Public", false},
     {PublicDesktop, Below::SystemDrive, L"Users\\Public\\Desktop", true},
     {PublicDocuments, Below::SystemDrive, L"Users\\Public\\Documents", true},

@@ -20,7 +20,7 @@ enum class Below {
 struct ProtectedPlace {
   KnownFolder folder;
   Below below;
-  const wchar_t* path;  // below that; "" for that folder itself
+  const wchar_t* path;  // below that; "" for that folder itself, ".." for the one that holds it
   bool contentsKept;    // the user's or the machine's own files: nothing inside is emptied either
 };
 
