@@ -46,6 +46,25 @@ constexpr ProtectedPlace kProtected[] = {
     {GameTasks, Below::Profile, LOCAL L"GameExplorer", false},
     {UserProgramFiles, Below::Profile, L"AppData\\Local\\Programs", false},
     {UserProgramFilesCommon, Below::Profile, L"AppData\\Local\\Programs\\Common", false},
+    {Screenshots, Below::Profile, L"Pictures\\Screenshots", true},
+    {CameraRoll, Below::Profile, L"Pictures\\Camera Roll", true},
+    {SavedPictures, Below::Profile, L"Pictures\\Saved Pictures", true},
+    {Playlists, Below::Profile, L"Music\\Playlists", true},
+    {OneDriveDocuments, Below::Profile, L"OneDrive\\Documents", true},
+    {OneDrivePictures, Below::Profile, L"OneDrive\\Pictures", true},
+    {OneDriveCameraRoll, Below::Profile, L"OneDrive\\Pictures\\Camera Roll", true},
+    {AppDataDesktop, Below::Profile, L"AppData\\Local\\Desktop", true},
+    {AppDataDocuments, Below::Profile, L"AppData\\Local\\Documents", true},
+    {AppDataFavorites, Below::Profile, L"AppData\\Local\\Favorites", false},
+    {AppDataProgramData, Below::Profile, L"AppData\\Local\\ProgramData", true},
+    {RoamingTiles, Below::Profile, L"AppData\\Local\\Microsoft\\Windows\\RoamingTiles", false},
+    {RoamedTileImages, Below::Profile, L"AppData\\Local\\Microsoft\\Windows\\RoamedTileImages", false},
+    {SearchHistory, Below::Profile, L"AppData\\Local\\Microsoft\\Windows\\ConnectedSearch\\History", false},
+    {SearchTemplates, Below::Profile, L"AppData\\Local\\Microsoft\\Windows\\ConnectedSearch\\Templates", false},
+    {UserPinned, Below::Profile, L"AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch\\User Pinned", false},
+    {ImplicitAppShortcuts, Below::Profile,
+     L"AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch\\User Pinned\\ImplicitAppShortcuts", false},
+    {OriginalImages, Below::Profile, L"AppData\\Local\\Microsoft\\Windows Photo Gallery\\Original Images", false},
     // The machine's.
     {KnownFolder::Windows, Below::Windows, L"", false},
     {Fonts, Below::Windows, L"Fonts", false},
@@ -74,6 +93,7 @@ constexpr ProtectedPlace kProtected[] = {
     {PublicVideos, Below::SystemDrive, L"Users\\Public\\Videos", true},
     {PublicDownloads, Below::SystemDrive, L"Users\\Public\\Downloads", true},
     {PublicLibraries, Below::SystemDrive, L"Users\\Public\\Libraries", false},
+    {PublicUserTiles, Below::SystemDrive, L"Users\\Public\\AccountPictures", false},
 };
 
 constexpr TracePlace kTraces[] = {
