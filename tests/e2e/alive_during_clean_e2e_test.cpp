@@ -223,13 +223,13 @@ TEST(AliveDuringCleanE2E, ALogOffAndSystemCommandsDuringTheRunWaitForItsEnd) {
   ASSERT_FALSE(list.has(kCompleted)) << "the run ended before the log-off could come during it";
 
   // 2. The log-off asked for: refused, with the reason the system shows.
-  EXPECT_FALSE(program.askToEndSession()) << "the log-off was not refused during the run";
+  EXPECT_FALSE(program.askToLogOff()) << "the log-off was not refused during the run";
   if (const std::optional<std::wstring> reason = shutdownBlockReason(program.window())) {
     EXPECT_EQ(*reason, L"Tolvane is erasing traces; wait until it has finished.");
   }
 
   // 3. The log-off goes ahead all the same: the window is still there and the run goes on.
-  program.sessionEnds();
+  program.logOff();
   EXPECT_TRUE(IsWindow(program.window())) << "the window closed inside the run";
   ASSERT_FALSE(list.has(kCompleted)) << "the run ended before the log-off could be said to come during it";
 

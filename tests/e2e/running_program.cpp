@@ -171,17 +171,17 @@ bool RunningProgram::closeAndWait() {
   return waitForExit();
 }
 
-bool RunningProgram::endSession() {
-  const bool agreed = askToEndSession();
-  sessionEnds();
+bool RunningProgram::askThenLogOff() {
+  const bool agreed = askToLogOff();
+  logOff();
   return agreed;
 }
 
-bool RunningProgram::askToEndSession() {
+bool RunningProgram::askToLogOff() {
   return sendWithTimeout(window_, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != FALSE;
 }
 
-void RunningProgram::sessionEnds() {
+void RunningProgram::logOff() {
   DWORD_PTR ignored = 0;
   SendMessageTimeoutW(window_, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, kReplyTimeout, &ignored);
 }

@@ -42,10 +42,10 @@ class RunningProgram {
   // Tells the program that the user logs off, as Windows does: asks
   // (WM_QUERYENDSESSION), then says the log-off goes ahead (WM_ENDSESSION). Returns the
   // program's answer to the question; the program may end during the second.
-  bool endSession();
-  // The two halves of endSession(), for a test that looks in between.
-  bool askToEndSession();
-  void sessionEnds();
+  bool askThenLogOff();
+  // The two halves of askThenLogOff(), for a test that looks in between.
+  bool askToLogOff();
+  void logOff();
   // Waits for the process to end by itself.
   bool waitForExit(DWORD milliseconds = 15000);
 

@@ -120,7 +120,7 @@ TEST(WindowE2E, ClosingWithTheStartupBoxUntickedRemovesTheEntry) {
 }
 
 // Logging off with the window open writes or removes the entry as closing does.
-TEST(WindowE2E, SessionEndWritesOrRemovesTheEntryOnce) {
+TEST(WindowE2E, LogOffWritesOrRemovesTheEntryOnce) {
   for (bool ticked : {true, false}) {
     SCOPED_TRACE(ticked ? "box ticked" : "box unticked");
     setStartupEntry(L"marker");
@@ -129,7 +129,7 @@ TEST(WindowE2E, SessionEndWritesOrRemovesTheEntryOnce) {
       RunningProgram program;
       expected = L"\"" + program.imagePath() + L"\"";
       if (!ticked) program.press(L"Che2212ck3");
-      EXPECT_TRUE(program.endSession());
+      EXPECT_TRUE(program.askThenLogOff());
       ASSERT_TRUE(program.waitForExit());
     }
     std::wstring data;

@@ -129,7 +129,7 @@ LRESULT Win32Binding::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CAPTURECHANGED: result = pointerMessage(hwnd, *container, message, wParam, lParam); break;
     case WM_NEXTDLGCTL: result = focusMessage(hwnd, wParam, lParam); break;
     case WM_QUERYENDSESSION:
-    case WM_ENDSESSION: result = sessionEndMessage(hwnd, message, wParam); break;
+    case WM_ENDSESSION: result = logOffMessage(hwnd, message, wParam); break;
     case WM_CLOSE:
     case WM_DESTROY:
     case WM_NCDESTROY: result = lifetimeMessage(hwnd, *container, message); break;

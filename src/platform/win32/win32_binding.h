@@ -92,7 +92,7 @@ class Win32Binding : public tk::Binding {
   std::optional<LRESULT> lifetimeMessage(HWND hwnd, tk::Control& container, UINT message);
 
   // win32_run.cpp
-  std::optional<LRESULT> sessionEndMessage(HWND hwnd, UINT message, WPARAM wParam);
+  std::optional<LRESULT> logOffMessage(HWND hwnd, UINT message, WPARAM wParam);
   // During a run, the messages that would run a model event (a click sent to
   // a button, a close) or a modal loop are posted again for later.
   bool deferredDuringRun(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -102,8 +102,8 @@ class Win32Binding : public tk::Binding {
   // The run is over: a log-off may go ahead again, and one that went ahead
   // meanwhile closes the window now.
   void runEnded();
-  void refuseSessionEnd();
-  void allowSessionEnd();
+  void refuseLogOff();
+  void allowLogOff();
   // Runs a model event handler, then shows its list changes; the run it
   // started, if any, ends with it.
   void dispatch(const std::function<void()>& handler);
@@ -166,8 +166,8 @@ class Win32Binding : public tk::Binding {
   ULONGLONG keptAliveAt_ = 0;  // GetTickCount64 when keepAlive() last ran
   int handlersRunning_ = 0;    // dispatch() calls under way, nested ones counted
   bool inRun_ = false;
-  bool sessionEndRefused_ = false;  // a shutdown block reason is set
-  bool sessionEndWaiting_ = false;  // the session ended during the run
+  bool logOffRefused_ = false;  // a shutdown block reason is set
+  bool logOffWaiting_ = false;  // the user logged off during the run
   bool unloading_ = false;
   bool quitOnDestroy_ = false;
 };

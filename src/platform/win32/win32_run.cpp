@@ -1,13 +1,13 @@
 // A clean run holds the window's thread: keepAlive() answers what other
 // programs ask meanwhile, and nothing of the window's own runs until the run
-// is over (input, closes, system commands, the session's end).
+// is over (input, closes, system commands, a log-off).
 #include "platform/win32/win32_binding.h"
 
 namespace tv {
 namespace {
 
 // Shown by Windows beside the window's name when a log-off waits for it.
-constexpr const wchar_t* kSessionEndRefusal = L"Tolvane is erasing traces; wait until it has finished.";
+constexpr const wchar_t* kLogOffRefusal = L"Tolvane is erasing traces; wait until it has finished.";
 
 // Messages for which DefWindowProcW enters a modal loop (Wine's defwnd.c,
 // nonclient.c, menu.c): a system command (the system menu by key or mouse, a
@@ -73,11 +73,11 @@ void Win32Binding::keepAlive() {
   keepingAlive_ = false;
   keptAliveAt_ = GetTickCount64();
   if (!inRun_) {
-    // Called outside any handler: the look was the whole run, and a session
-    // end it saw waits in the queue for whoever handles events next.
-    allowSessionEnd();
-    if (sessionEndWaiting_ && hwnd_ != nullptr) PostMessageW(hwnd_, WM_ENDSESSION, TRUE, 0);
-    sessionEndWaiting_ = false;
+    // Called outside any handler: the look was the whole run, and a log-off
+    // it saw waits in the queue for whoever handles events next.
+    allowLogOff();
+    if (logOffWaiting_ && hwnd_ != nullptr) PostMessageW(hwnd_, WM_ENDSESSION, TRUE, 0);
+    logOffWaiting_ = false;
   }
 }
 
@@ -97,16 +97,16 @@ bool Win32Binding::modalLoopDeferredDuringRun(HWND hwnd, UINT message, WPARAM wP
 // the end is certain, not when asked. During a run the question is refused
 // with a reason the system shows; an end that comes all the same (a forced
 // log-off) waits for the run, and Windows may end the process before.
-std::optional<LRESULT> Win32Binding::sessionEndMessage(HWND hwnd, UINT message, WPARAM wParam) {
+std::optional<LRESULT> Win32Binding::logOffMessage(HWND hwnd, UINT message, WPARAM wParam) {
   if (hwnd != hwnd_) return std::nullopt;
   if (message == WM_QUERYENDSESSION) {
     if (!runGoingOn()) return TRUE;
-    refuseSessionEnd();
+    refuseLogOff();
     return FALSE;
   }
   if (wParam == FALSE) return 0;  // the end was cancelled
   if (runGoingOn())
-    sessionEndWaiting_ = true;
+    logOffWaiting_ = true;
   else
     unload();
   return 0;
@@ -114,23 +114,23 @@ std::optional<LRESULT> Win32Binding::sessionEndMessage(HWND hwnd, UINT message, 
 
 void Win32Binding::runEnded() {
   inRun_ = false;
-  allowSessionEnd();
-  if (!sessionEndWaiting_) return;
-  sessionEndWaiting_ = false;
+  allowLogOff();
+  if (!logOffWaiting_) return;
+  logOffWaiting_ = false;
   unload();
 }
 
-void Win32Binding::refuseSessionEnd() {
-  if (sessionEndRefused_) return;
+void Win32Binding::refuseLogOff() {
+  if (logOffRefused_) return;
   // Wine 8 has no block reasons (the call fails); the refusal stands all the same.
-  ShutdownBlockReasonCreate(hwnd_, kSessionEndRefusal);
-  sessionEndRefused_ = true;
+  ShutdownBlockReasonCreate(hwnd_, kLogOffRefusal);
+  logOffRefused_ = true;
 }
 
-void Win32Binding::allowSessionEnd() {
-  if (!sessionEndRefused_) return;
+void Win32Binding::allowLogOff() {
+  if (!logOffRefused_) return;
   if (hwnd_ != nullptr) ShutdownBlockReasonDestroy(hwnd_);
-  sessionEndRefused_ = false;
+  logOffRefused_ = false;
 }
 
 }  // namespace tv

@@ -22,7 +22,7 @@ constexpr Message kEnds{WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF};
 constexpr Message kCancelled{WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF};
 constexpr Message kShutdown{WM_ENDSESSION, TRUE, 0};
 
-// The reason a window gives for holding up the session's end, as Windows
+// The reason a window gives for holding up a log-off, as Windows
 // shows it; nullopt where the system cannot tell (Wine 8 has no
 // ShutdownBlockReasonQuery), L"" when the window gives none.
 std::optional<std::wstring> blockReason(HWND hwnd) {
@@ -36,7 +36,7 @@ std::optional<std::wstring> blockReason(HWND hwnd) {
   return std::wstring(reason);
 }
 
-TEST(SessionEnd, TheWindowUnloadsOnceWhenTheSessionEnds) {
+TEST(LogOff, TheWindowUnloadsOnceWhenTheUserLogsOff) {
   const struct {
     const char* what;
     std::vector<Message> messages;
@@ -73,7 +73,7 @@ TEST(SessionEnd, TheWindowUnloadsOnceWhenTheSessionEnds) {
 
 // A run on the window's thread, started by a click, keeps the window alive
 // until another thread has sent its messages; then the click returns.
-TEST(SessionEnd, DuringARunTheEndIsRefusedAndAnEndThatComesAllTheSameClosesRightAfterIt) {
+TEST(LogOff, DuringARunTheEndIsRefusedAndAnEndThatComesAllTheSameClosesRightAfterIt) {
   const struct {
     const char* what;
     std::vector<Message> messages;
@@ -138,7 +138,7 @@ TEST(SessionEnd, DuringARunTheEndIsRefusedAndAnEndThatComesAllTheSameClosesRight
     if (reasonDuringRun && c.messages.front().message == WM_QUERYENDSESSION) {
       EXPECT_EQ(*reasonDuringRun, L"Tolvane is erasing traces; wait until it has finished.");
     }
-    // The click returned: the run is over, and so is a session that ended during it.
+    // The click returned: the run is over, and so is a log-off that came during it.
     EXPECT_EQ(unloads, c.unloads);
     EXPECT_EQ(IsWindow(hwnd) != FALSE, c.unloads == 0);
     if (c.unloads == 0) {
