@@ -67,6 +67,11 @@ class AlarmRegistry : public Registry {
   LONG RegEnumKeyExW(RegKey key, DWORD index, std::wstring* name) override {
     return real_.RegEnumKeyExW(key, index, name);
   }
+  LONG RegCreateKeyExA(RegKey, const std::string& subKey, DWORD, RegKey* result, DWORD*) override {
+    alarm_.raise("RegCreateKeyExA " + subKey);
+    if (result != nullptr) *result = RegKey{};
+    return ERROR_ACCESS_DENIED_;
+  }
   LONG RegSetValueExA(RegKey, const std::string& name, DWORD, const std::uint8_t*, DWORD) override {
     alarm_.raise("RegSetValueExA " + name);
     return ERROR_ACCESS_DENIED_;
