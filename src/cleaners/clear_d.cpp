@@ -121,8 +121,8 @@ class FolderWalk {
       DirEntry entry;
       if (!isPlainName(wanted) || !files_.FindFirstFileA(text_.ToAnsi(folder + L"\\" + wanted), &entry)) continue;
       const std::wstring name = text_.FromAnsi(entry.name);
-      constexpr DWORD kNotOurs = FILE_ATTRIBUTE_DIRECTORY_ | FILE_ATTRIBUTE_REPARSE_POINT_ | FILE_ATTRIBUTE_HIDDEN_ |
-                                 FILE_ATTRIBUTE_SYSTEM_;
+      constexpr DWORD kNotOurs =
+          FILE_ATTRIBUTE_DIRECTORY_ | FILE_ATTRIBUTE_REPARSE_POINT_ | FILE_ATTRIBUTE_HIDDEN_ | FILE_ATTRIBUTE_SYSTEM_;
       if (lowerAscii(name) != lowerAscii(wanted) || (entry.attributes & kNotOurs)) continue;
       switch (deleteFile(folder + L"\\" + name, name, entry.attributes, final)) {
         case Deletion::Gone: addStatusLine(context_.status, L"-->" + folder + L"\\" + name); break;
@@ -130,11 +130,13 @@ class FolderWalk {
         case Deletion::Kept: break;
       }
     }
-    if (pending.empty()) return;
-    std::unordered_set<std::wstring> left;
-    if (!readAgain(folder, &left)) return;
-    for (const std::wstring& name : pending)
-      if (!left.count(name)) addStatusLine(context_.status, L"-->" + folder + L"\\" + name);
+    // A few names, each asked for apart: the folder itself is not one being emptied.
+    for (const std::wstring& name : pending) {
+      DirEntry entry;
+      if (!files_.FindFirstFileA(text_.ToAnsi(folder + L"\\" + name), &entry) &&
+          files_.GetLastError() == static_cast<DWORD>(ERROR_FILE_NOT_FOUND_))
+        addStatusLine(context_.status, L"-->" + folder + L"\\" + name);
+    }
   }
 
   // Both lists on `folder`, which is read from the system once for the two

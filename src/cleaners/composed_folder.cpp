@@ -54,7 +54,6 @@ std::optional<ComposedFolder> composedFolder(Platform& platform, const std::wstr
   return folder;
 }
 
-
 std::optional<CheckedFile> checkedFileIn(Platform& platform, const ComposedFolder& folder, const std::wstring& name,
                                          DWORD access) {
   Files& files = platform.files;

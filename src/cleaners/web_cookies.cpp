@@ -22,8 +22,8 @@ DatabasePlan chromiumCookies(const wchar_t* file) {
 DatabasePlan firefoxCookies() {
   DatabasePlan plan;
   plan.file = L"cookies.sqlite";
-  plan.lines = {{"SELECT host || ' ' || name FROM main.moz_cookies ORDER BY host, name",
-                 {{"moz_cookies", {"host", "name"}}}}};
+  plan.lines = {
+      {"SELECT host || ' ' || name FROM main.moz_cookies ORDER BY host, name", {{"moz_cookies", {"host", "name"}}}}};
   plan.erase = {{"DELETE FROM main.moz_cookies", {{"moz_cookies", {}}}}};
   plan.check = "SELECT host || ' ' || name FROM main.moz_cookies";
   return plan;
@@ -49,7 +49,7 @@ void clearBelow(CleanerContext& context, const ComposedFolder& folder, std::vect
   if (!store) return;
   if (!perSite) return clearComposedFolder(context, *store);
   std::vector<DirEntry> entries;
-  if (!context.platform.files.ListFolder(context.platform.text.ToAnsi(store->path), &entries)) return;
+  if (!context.platform.files.SearchFolder(context.platform.text.ToAnsi(store->path), &entries)) return;
   for (const DirEntry& entry : entries) {
     const std::wstring name = context.platform.text.FromAnsi(entry.name);
     if (!(entry.attributes & FILE_ATTRIBUTE_DIRECTORY_) || isExtensionStore(name)) continue;
@@ -62,8 +62,8 @@ void cleanChromium(CleanerContext& context, const BrowserProfile& profile) {
   cleanDatabase(context, profile.browser, profile.folder, chromiumCookies(L"Cookies"));
   if (const std::optional<ComposedFolder> network = composedFolder(context.platform, profile.folder.path, {L"Network"}))
     cleanDatabase(context, profile.browser, *network, chromiumCookies(L"Cookies"));
-  for (const wchar_t* name : {L"Local Storage", L"Session Storage", L"Service Worker", L"File System",
-                              L"databases", L"Shared Dictionary", L"blob_storage"})
+  for (const wchar_t* name : {L"Local Storage", L"Session Storage", L"Service Worker", L"File System", L"databases",
+                              L"Shared Dictionary", L"blob_storage"})
     clearBelow(context, profile.folder, {name});
   clearBelow(context, profile.folder, {L"IndexedDB"}, true);
 }

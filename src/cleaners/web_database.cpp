@@ -32,7 +32,9 @@ Statement prepare(sqlite3* db, const std::string& sql) {
   return Statement(statement);
 }
 
-bool run(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool run(sqlite3* db, const std::string& sql) {
+  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 // Every row's first column as text; nothing when the query fails.
 std::optional<std::vector<std::string>> rowsOf(sqlite3* db, const std::string& sql) {
@@ -108,15 +110,16 @@ class DatabaseClean {
     sqlite3* opened = nullptr;
     const int openResult = platform.databases.openToChange(path_, &opened);
     Database db(opened);
-    if (isBusy(openResult)) return inUse();
+    if (isBusy(openResult) || (openResult != SQLITE_OK && heldWithoutSharing())) return inUse();
     if (openResult != SQLITE_OK) return leave(L"cannot be opened");
     if (!platform.databases.isCheckedFile(db.get(), file->handle.get())) return leave(L"not the file that was checked");
     distrust(db.get());
     // Held alone from the first read on: a browser that runs holds it too.
     // The journal is cut to nothing when each transaction ends, never kept
     // with the pages it saved.
-    if (!tv::run(db.get(), "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_size_limit = 0; "
-                           "PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 0; PRAGMA secure_delete = ON"))
+    if (!tv::run(db.get(),
+                 "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_size_limit = 0; "
+                 "PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 0; PRAGMA secure_delete = ON"))
       return leave(L"cannot be opened");
     const int begin = sqlite3_exec(db.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
     if (isBusy(begin)) return inUse();
@@ -137,8 +140,15 @@ class DatabaseClean {
   }
 
  private:
-  static bool isBusy(int result) {
-    return (result & 0xFF) == SQLITE_BUSY || (result & 0xFF) == SQLITE_LOCKED;
+  static bool isBusy(int result) { return (result & 0xFF) == SQLITE_BUSY || (result & 0xFF) == SQLITE_LOCKED; }
+
+  // Another program opened the file and shares it with no one (a browser
+  // that runs, on Windows): the system refuses even reading it.
+  bool heldWithoutSharing() {
+    Files& files = context_.platform.files;
+    ScopedFileHandle reading(
+        files, files.CreateFileA(context_.platform.text.ToAnsi(path_), GENERIC_READ_, kShareReadWriteDelete, 0));
+    return !reading && files.GetLastError() == ERROR_SHARING_VIOLATION_;
   }
 
   DatabaseResult leave(const std::wstring& why) {

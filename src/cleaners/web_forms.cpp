@@ -12,7 +12,8 @@ DatabasePlan chromiumAutofill() {
   plan.file = L"Web Data";
   plan.lines = {{"SELECT name || ': ' || value FROM main.autofill", {{"autofill", {"name", "value"}}}}};
   plan.erase = {{"DELETE FROM main.autofill", {{"autofill", {}}}},
-                {"DELETE FROM main.autofill_sync_metadata WHERE model_type = 6", {{"autofill_sync_metadata", {"model_type"}}},
+                {"DELETE FROM main.autofill_sync_metadata WHERE model_type = 6",
+                 {{"autofill_sync_metadata", {"model_type"}}},
                  true}};
   plan.check = "SELECT name || ': ' || value FROM main.autofill";
   return plan;
@@ -21,8 +22,8 @@ DatabasePlan chromiumAutofill() {
 DatabasePlan firefoxFormHistory() {
   DatabasePlan plan;
   plan.file = L"formhistory.sqlite";
-  plan.lines = {{"SELECT fieldname || ': ' || value FROM main.moz_formhistory",
-                 {{"moz_formhistory", {"fieldname", "value"}}}}};
+  plan.lines = {
+      {"SELECT fieldname || ': ' || value FROM main.moz_formhistory", {{"moz_formhistory", {"fieldname", "value"}}}}};
   plan.erase = {{"DELETE FROM main.moz_formhistory", {{"moz_formhistory", {}}}},
                 {"DELETE FROM main.moz_history_to_sources", {{"moz_history_to_sources", {}}}, true},
                 {"DELETE FROM main.moz_sources", {{"moz_sources", {}}}, true},

@@ -82,9 +82,10 @@ DatabasePlan chromiumHistory(std::vector<std::string> bookmarked) {
       step("UPDATE main.urls SET visit_count = 0, typed_count = 0, last_visit_time = 0",
            {{"urls", {"visit_count", "typed_count", "last_visit_time"}}}),
   };
-  plan.check = "SELECT url FROM main.urls WHERE visit_count > 0 OR typed_count > 0 OR last_visit_time > 0 "
-               "UNION ALL SELECT CAST(url AS TEXT) FROM main.visits "
-               "UNION ALL SELECT url FROM main.downloads_url_chains";
+  plan.check =
+      "SELECT url FROM main.urls WHERE visit_count > 0 OR typed_count > 0 OR last_visit_time > 0 "
+      "UNION ALL SELECT CAST(url AS TEXT) FROM main.visits "
+      "UNION ALL SELECT url FROM main.downloads_url_chains";
   return plan;
 }
 
@@ -128,6 +129,12 @@ void cleanChromiumHistory(CleanerContext& context, const BrowserProfile& profile
                         {"network_action_predictor", "resource_prefetch_predictor_host_redirect",
                          "resource_prefetch_predictor_url", "resource_prefetch_predictor_origin",
                          "lcp_critical_path_predictor", "lcp_critical_path_predictor_initiator_origin"}));
+  // The browser's own record of visited addresses for its segmentation models.
+  if (profile.userData)
+    if (const std::optional<ComposedFolder> segmentation =
+            composedFolder(platform, profile.userData->path, {L"segmentation_platform"}))
+      cleanDatabase(context, profile.browser, *segmentation,
+                    emptied(L"ukm_db", {"urls", "metrics", "uma_metrics", "ukm_events"}));
   // Rebuilt from the history by the browser when missing.
   deleteFilesIn(context, profile.folder, {L"Visited Links", L"History Provider Cache"});
 }
@@ -149,8 +156,7 @@ DatabasePlan firefoxPlaces() {
       emptyTable("moz_places_metadata_search_queries"),
       emptyTable("moz_previews_tombstones"),
       emptyTable("moz_historyvisits_extra"),
-      step("DELETE FROM main.moz_places_extra WHERE place_id IN (SELECT id FROM main.moz_places WHERE " + notKept +
-               ")",
+      step("DELETE FROM main.moz_places_extra WHERE place_id IN (SELECT id FROM main.moz_places WHERE " + notKept + ")",
            {{"moz_places_extra", {"place_id"}}, {"moz_places", {"id"}}}, true),
       step("DELETE FROM main.moz_places WHERE " + notKept, {{"moz_places", {"id"}}, {"moz_bookmarks", {"fk"}}}),
       step("UPDATE main.moz_places SET visit_count = 0, last_visit_date = NULL, typed = 0",
@@ -160,9 +166,10 @@ DatabasePlan firefoxPlaces() {
            "NULL)",
            {{"moz_origins", {"id"}}, {"moz_places", {"origin_id"}}}),
   };
-  plan.check = "SELECT url FROM main.moz_places WHERE visit_count > 0 OR last_visit_date IS NOT NULL "
-               "UNION ALL SELECT CAST(place_id AS TEXT) FROM main.moz_historyvisits "
-               "UNION ALL SELECT input FROM main.moz_inputhistory";
+  plan.check =
+      "SELECT url FROM main.moz_places WHERE visit_count > 0 OR last_visit_date IS NOT NULL "
+      "UNION ALL SELECT CAST(place_id AS TEXT) FROM main.moz_historyvisits "
+      "UNION ALL SELECT input FROM main.moz_inputhistory";
   return plan;
 }
 

@@ -95,10 +95,14 @@ class Reader {
     for (int i = 0; i < 4; ++i) {
       const char h = text_[at_++];
       *code <<= 4;
-      if (h >= '0' && h <= '9') *code |= static_cast<unsigned>(h - '0');
-      else if (h >= 'a' && h <= 'f') *code |= static_cast<unsigned>(h - 'a' + 10);
-      else if (h >= 'A' && h <= 'F') *code |= static_cast<unsigned>(h - 'A' + 10);
-      else return false;
+      if (h >= '0' && h <= '9')
+        *code |= static_cast<unsigned>(h - '0');
+      else if (h >= 'a' && h <= 'f')
+        *code |= static_cast<unsigned>(h - 'a' + 10);
+      else if (h >= 'A' && h <= 'F')
+        *code |= static_cast<unsigned>(h - 'A' + 10);
+      else
+        return false;
     }
     return true;
   }
@@ -120,11 +124,16 @@ class Reader {
     const auto lead = static_cast<unsigned char>(text_[at_++]);
     int more = 0;
     unsigned code = 0;
-    if (lead < 0x80) code = lead;
-    else if ((lead & 0xE0) == 0xC0) code = lead & 0x1F, more = 1;
-    else if ((lead & 0xF0) == 0xE0) code = lead & 0x0F, more = 2;
-    else if ((lead & 0xF8) == 0xF0) code = lead & 0x07, more = 3;
-    else return false;
+    if (lead < 0x80)
+      code = lead;
+    else if ((lead & 0xE0) == 0xC0)
+      code = lead & 0x1F, more = 1;
+    else if ((lead & 0xF0) == 0xE0)
+      code = lead & 0x0F, more = 2;
+    else if ((lead & 0xF8) == 0xF0)
+      code = lead & 0x07, more = 3;
+    else
+      return false;
     for (int i = 0; i < more; ++i) {
       if (at_ >= text_.size() || (static_cast<unsigned char>(text_[at_]) & 0xC0) != 0x80) return false;
       code = (code << 6) | (static_cast<unsigned char>(text_[at_++]) & 0x3F);
@@ -166,8 +175,10 @@ class Reader {
             const std::size_t back = at_;
             at_ += 2;
             unsigned low = 0;
-            if (hex4(&low) && low >= 0xDC00 && low <= 0xDFFF) code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-            else at_ = back;
+            if (hex4(&low) && low >= 0xDC00 && low <= 0xDFFF)
+              code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            else
+              at_ = back;
           }
           append(out, code);
           break;

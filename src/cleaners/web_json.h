@@ -14,8 +14,8 @@ namespace tv {
 struct JsonValue {
   enum class Kind { Null, Boolean, Number, String, Array, Object };
   Kind kind = Kind::Null;
-  std::wstring text;                                    // a string's characters; a number as written
-  std::vector<JsonValue> items;                         // an array's
+  std::wstring text;                                        // a string's characters; a number as written
+  std::vector<JsonValue> items;                             // an array's
   std::vector<std::pair<std::wstring, JsonValue>> members;  // an object's, in file order
 
   // The first member of an object with this name.

@@ -84,7 +84,7 @@ std::vector<std::wstring> chromiumProfileNames(Platform& platform, const Compose
         if (const JsonValue* cache = profile->member(L"info_cache"))
           for (const auto& [name, value] : cache->members) addName(name);
   std::vector<DirEntry> entries;
-  if (platform.files.ListFolder(platform.text.ToAnsi(userData.path), &entries))
+  if (platform.files.SearchFolder(platform.text.ToAnsi(userData.path), &entries))
     for (const DirEntry& entry : entries)
       if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY_) && !(entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT_)) {
         const std::wstring name = platform.text.FromAnsi(entry.name);
@@ -189,8 +189,8 @@ void findFirefox(Platform& platform, const ProtectedFolders& kept, std::vector<B
     } else {
       // A full path, every level checked from its drive's root.
       const std::wstring& path = entry.path;
-      const bool drive = path.size() >= 3 && isAsciiLetter(path[0]) && path[1] == L':' &&
-                         (path[2] == L'\\' || path[2] == L'/');
+      const bool drive =
+          path.size() >= 3 && isAsciiLetter(path[0]) && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
       const std::optional<std::vector<std::wstring>> names =
           drive ? namesOf(std::wstring_view(path).substr(3)) : std::nullopt;
       if (!names) continue;

@@ -9,7 +9,8 @@ namespace tv {
 void WebSessions(CleanerContext& context) {
   for (const BrowserProfile& profile : findBrowserProfiles(context.platform)) {
     if (profile.family == BrowserFamily::Chromium) {
-      if (const std::optional<ComposedFolder> sessions = composedFolder(context.platform, profile.folder.path, {L"Sessions"}))
+      if (const std::optional<ComposedFolder> sessions =
+              composedFolder(context.platform, profile.folder.path, {L"Sessions"}))
         clearComposedFolder(context, *sessions);
       deleteFilesIn(context, profile.folder, {L"Current Session", L"Current Tabs", L"Last Session", L"Last Tabs"});
     } else {

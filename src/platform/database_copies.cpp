@@ -86,9 +86,24 @@ int unmapShared(sqlite3_file* file, int deleteFlag) {
 }
 
 const sqlite3_io_methods kCopyMethods = {
-    2,           closeCopy,         readCopy,      writeCopy,   truncateCopy,         syncCopy,
-    sizeOfCopy,  lockCopy,          lockCopy,      checkReservedCopy, controlCopy,    sectorSizeOfCopy,
-    characteristicsOfCopy, mapShared, lockShared, barrierShared, unmapShared,         nullptr,
+    2,
+    closeCopy,
+    readCopy,
+    writeCopy,
+    truncateCopy,
+    syncCopy,
+    sizeOfCopy,
+    lockCopy,
+    lockCopy,
+    checkReservedCopy,
+    controlCopy,
+    sectorSizeOfCopy,
+    characteristicsOfCopy,
+    mapShared,
+    lockShared,
+    barrierShared,
+    unmapShared,
+    nullptr,
     nullptr,
 };
 

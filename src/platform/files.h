@@ -168,6 +168,10 @@ class Files {
   // Every entry of a folder but "." and "..", with its attributes; false when the
   // folder cannot be listed.
   virtual bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) = 0;
+  // The same listing, asked to find what lies in a folder (a browser's
+  // profiles) rather than to empty it: the command line's watch takes no
+  // entry of it for an item the clean met.
+  virtual bool SearchFolder(const std::string& folder, std::vector<DirEntry>* entries) = 0;
   // FindFirstFileA on a path without wildcards: the one entry it names, with its
   // name as its folder stores it (the long name for a short one) and its
   // attributes; false when there is none.

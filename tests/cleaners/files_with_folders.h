@@ -52,6 +52,9 @@ class FilesWithFolders : public Files {
   bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
     return files_.ListFolder(folder, entries);
   }
+  bool SearchFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
+    return files_.SearchFolder(folder, entries);
+  }
   bool FindFirstFileA(const std::string& path, DirEntry* entry) override { return files_.FindFirstFileA(path, entry); }
   DWORD GetLastError() override { return files_.GetLastError(); }
   FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) override {

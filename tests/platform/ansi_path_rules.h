@@ -42,6 +42,9 @@ class AnsiPathRules : public Files {
     const std::optional<std::string> read = readFile(path);
     return read ? passed(files_.RemoveDirectoryA(*read)) : FALSE_;
   }
+  bool SearchFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
+    return ListFolder(folder, entries);
+  }
   bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
     entries->clear();
     const std::optional<std::string> read = readFile(folder + "\\*", ERROR_PATH_NOT_FOUND_);

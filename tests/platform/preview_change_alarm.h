@@ -99,6 +99,9 @@ class AlarmFiles : public Files, AlarmLastError {
   bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
     return passing(), real_.ListFolder(folder, entries);
   }
+  bool SearchFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
+    return passing(), real_.SearchFolder(folder, entries);
+  }
   bool FindFirstFileA(const std::string& path, DirEntry* entry) override {
     return passing(), real_.FindFirstFileA(path, entry);
   }

@@ -51,6 +51,10 @@ class PreviewFiles : public Files {
   BOOL DeleteFileA(const std::string& path) override;
   BOOL RemoveDirectoryA(const std::string& path) override;
   bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override;
+  // As the folder would list after the changes recorded.
+  bool SearchFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
+    return ListFolder(folder, entries);
+  }
   bool FindFirstFileA(const std::string& path, DirEntry* entry) override;
   DWORD GetLastError() override { return lastError_; }
   FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) override;

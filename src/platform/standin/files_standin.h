@@ -85,6 +85,9 @@ class StandinFiles : public Files {
   BOOL DeleteFileA(const std::string& path) override;
   BOOL RemoveDirectoryA(const std::string& path) override;
   bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override;
+  bool SearchFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
+    return ListFolder(folder, entries);
+  }
   // The entry itself, as its folder lists it; a path that ends in a separator
   // names what a link at its end points to, as under Wine.
   bool FindFirstFileA(const std::string& path, DirEntry* entry) override;

@@ -1,4 +1,5 @@
 // The stand-in's handle-based file operations and the system's folders.
+#include <fstream>
 #include <system_error>
 
 #ifdef __linux__
@@ -178,26 +179,28 @@ bool StandinFiles::ReadFile(FileHandle file, std::size_t limit, std::string* byt
     lastError_ = static_cast<DWORD>(ERROR_INVALID_HANDLE_);
     return false;
   }
-  const int descriptor = ::open(currentHost(*open).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (descriptor < 0) {
+  const fs::path host = currentHost(*open);
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(host, error))) {
+    lastError_ = static_cast<DWORD>(ERROR_ACCESS_DENIED_);
+    return false;
+  }
+  std::ifstream in(host, std::ios::binary);
+  if (!in) {
     lastError_ = static_cast<DWORD>(ERROR_ACCESS_DENIED_);
     return false;
   }
   char buffer[65536];
   bool whole = true;
-  for (;;) {
-    const ssize_t read = ::read(descriptor, buffer, sizeof buffer);
-    if (read <= 0) {
-      whole = read == 0;
-      break;
-    }
-    if (bytes->size() + static_cast<std::size_t>(read) > limit) {
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    const auto read = static_cast<std::size_t>(in.gcount());
+    if (bytes->size() + read > limit) {
       whole = false;
       break;
     }
-    bytes->append(buffer, static_cast<std::size_t>(read));
+    bytes->append(buffer, read);
   }
-  ::close(descriptor);
   return whole;
 }
 

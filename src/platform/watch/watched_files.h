@@ -32,6 +32,9 @@ class WatchedFiles : public Files {
   BOOL DeleteFileA(const std::string& path) override { return inner_.DeleteFileA(path); }
   BOOL RemoveDirectoryA(const std::string& path) override { return inner_.RemoveDirectoryA(path); }
   bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override;
+  bool SearchFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
+    return inner_.SearchFolder(folder, entries);
+  }
   bool FindFirstFileA(const std::string& path, DirEntry* entry) override { return inner_.FindFirstFileA(path, entry); }
   DWORD GetLastError() override { return inner_.GetLastError(); }
   FileHandle CreateFileA(const std::string& path, DWORD access, DWORD share, DWORD flags) override {

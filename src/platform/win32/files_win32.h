@@ -15,6 +15,9 @@ class Win32Files : public Files {
   // listed (empty); an empty path is refused rather than read as the current
   // drive's root.
   bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override;
+  bool SearchFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
+    return ListFolder(folder, entries);
+  }
   bool FindFirstFileA(const std::string& path, DirEntry* entry) override;
   DWORD GetLastError() override;
 

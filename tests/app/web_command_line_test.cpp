@@ -1,0 +1,127 @@
+// The fourth group from the command line on a stand-in profile: the preview
+// reads the browsers' databases as copies in memory, changes no byte of any
+// browser folder, and lists exactly what the clean then erases; a database a
+// browser holds is named on standard error in both modes, status 1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/command_line_run.h"
+#include "platform/database_copies.h"
+#include "platform/watch/watched_platform.h"
+#include "tests/app/standin_profile.h"
+#include "tests/cleaners/browser_profiles.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::vector<std::wstring> lines, errors;
+};
+
+Outcome run(Platform& platform, const std::vector<std::wstring>& arguments) {
+  Outcome outcome;
+  outcome.status = runCommandLine(platform, parseCommandLine(arguments),
+                                  {[&](const std::wstring& line) { outcome.lines.push_back(line); },
+                                   [&](const std::wstring& line) { outcome.errors.push_back(line); }});
+  if (!outcome.errors.empty()) outcome.errors.pop_back();  // the summary
+  return outcome;
+}
+
+// Every file below the folder with its bytes.
+std::map<std::string, std::string> filesBelow(const fs::path& folder) {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) found[entry.path().lexically_relative(folder).string()] = bytesOf(entry.path());
+  return found;
+}
+
+struct WebCommandLine : ::testing::Test {
+  StandinProfile profile;
+  fs::path appData = profile.profile / "AppData";
+  fs::path chrome = appData / "Local" / "Google" / "Chrome" / "User Data" / "Default";
+  fs::path firefox = appData / "Roaming" / "Mozilla" / "Firefox";
+
+  WebCommandLine() {
+    inDatabase(
+        chrome / "History",
+        std::string(kChromiumHistorySchema) +
+            "INSERT INTO urls VALUES(1,'https://a.example/seen','A',3,0,1,0),(2,'https://b.example/kept','B',1,0,"
+            "2,0);"
+            "INSERT INTO visits VALUES(1,1,1,0,0),(2,2,2,0,0);");
+    writeFile(chrome / "Bookmarks",
+              R"({"roots":{"other":{"children":[{"type":"url","url":"https://b.example/kept"}]}}})");
+    inDatabase(chrome / "Cookies",
+               "CREATE TABLE cookies(host_key TEXT, name TEXT, value TEXT);"
+               "INSERT INTO cookies VALUES('.a.example','sid','1');");
+    writeFile(chrome / "Sessions" / "Tabs_1", "https://a.example/seen");
+    writeFile(firefox / "profiles.ini", "[Profile0]\nIsRelative=1\nPath=Profiles/x.default\n");
+    inDatabase(firefox / "Profiles" / "x.default" / "formhistory.sqlite",
+               "PRAGMA journal_mode=WAL; CREATE TABLE moz_formhistory(id INTEGER PRIMARY KEY, fieldname TEXT, value "
+               "TEXT); INSERT INTO moz_formhistory VALUES(1,'q','typed words');");
+  }
+};
+
+TEST_F(WebCommandLine, ThePreviewChangesNoByteAndListsWhatTheCleanErases) {
+  const std::map<std::string, std::string> before = filesBelow(appData);
+  const Outcome preview = run(profile.platform, {L"/preview", L"/web"});
+  EXPECT_EQ(filesBelow(appData), before) << "the preview changed a browser's folder";
+  EXPECT_EQ(profile.files.openHandleCount(), 0);
+
+  const Outcome clean = run(profile.platform, {L"/clean", L"/web"});
+  EXPECT_EQ(preview.lines, clean.lines);
+  EXPECT_EQ(preview.status, kExitDone);
+  EXPECT_EQ(clean.status, kExitDone);
+  EXPECT_EQ(clean.errors, std::vector<std::wstring>{});
+  for (const wchar_t* line : {L"-->https://a.example/seen", L"-->.a.example sid", L"-->q: typed words"})
+    EXPECT_NE(std::find(clean.lines.begin(), clean.lines.end(), line), clean.lines.end());
+  EXPECT_EQ(filesHolding(appData, "a.example/seen"), std::vector<std::string>{});
+  EXPECT_EQ(filesHolding(appData, "typed words"), std::vector<std::string>{});
+  EXPECT_EQ(rowsIn(chrome / "History", "SELECT url FROM urls"), std::vector<std::string>{"https://b.example/kept"});
+  // The other options stay as they were.
+  EXPECT_TRUE(profile.exists("Temp/a.tmp"));
+}
+
+TEST_F(WebCommandLine, ADatabaseABrowserHoldsIsNamedInBothModesWithStatusOne) {
+  sqlite3* browser = nullptr;
+  ASSERT_EQ(sqlite3_open((chrome / "Cookies").string().c_str(), &browser), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(browser, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM cookies;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const std::string held = bytesOf(chrome / "Cookies");
+  const Outcome preview = run(profile.platform, {L"/preview", L"/webcookies"});
+  const Outcome clean = run(profile.platform, {L"/clean", L"/webcookies"});
+  sqlite3_close(browser);
+
+  const std::wstring path = L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\Cookies";
+  EXPECT_EQ(preview.lines, clean.lines);
+  const std::wstring closeLine = L"Close Google Chrome to clean it: " + path + L" is in use";
+  EXPECT_NE(std::find(clean.lines.begin(), clean.lines.end(), closeLine), clean.lines.end());
+  EXPECT_EQ(preview.errors,
+            std::vector<std::wstring>{L"Would not be erased: " + path + L" (in use: close Google Chrome)"});
+  EXPECT_EQ(clean.errors, std::vector<std::wstring>{L"Not erased: " + path + L" (in use: close Google Chrome)"});
+  EXPECT_EQ(preview.status, kExitNotErased);
+  EXPECT_EQ(clean.status, kExitNotErased);
+  EXPECT_EQ(bytesOf(chrome / "Cookies"), held);
+}
+
+TEST_F(WebCommandLine, TheWatchNamesEachRowStillThereOnceTheCleanIsOver) {
+  WatchedPlatform watched(profile.platform);
+  watched.platform.databases.expectGone(L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\History",
+                                        "SELECT url FROM urls ORDER BY id");
+  watched.platform.databases.expectGone(L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\None",
+                                        "SELECT url FROM urls");
+  std::vector<std::string> named;
+  for (const NotErased::Item& item : watched.notErasedItems()) named.push_back(item.text);
+  EXPECT_EQ(named, (std::vector<std::string>{"https://a.example/seen", "https://b.example/kept"}));
+  EXPECT_FALSE(fs::exists(chrome / "None"));
+}
+
+}  // namespace
+}  // namespace tv
