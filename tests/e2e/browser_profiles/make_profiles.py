@@ -8,7 +8,9 @@ them, and lays the profiles out under OUT/AppData as Windows keeps them. It
 then checks with sqlite3 that the databases really hold the markers and writes
 OUT/markers-before.txt (which files hold which marker).
 
-`make_profiles.py relaunch-chromium USER_DATA` and
+`make_profiles.py check-firefox-bookmark PROFILE` checks in places.sqlite
+(and its write-ahead log) that the bookmark is there and its page has no
+visits; `make_profiles.py relaunch-chromium USER_DATA` and
 `make_profiles.py relaunch-firefox ROAMING_PROFILE LOCAL_PROFILE` start the
 browser again on a copy of a (cleaned) profile, load the bookmarked page and
 check that the browser still has the bookmark; status 0 when all went well.
@@ -304,7 +306,7 @@ def chromium_visits(devtools, server):
     time.sleep(2)
 
 
-def chromium_has_bookmark(devtools, server):
+def chromium_bookmark_urls(devtools):
     found = bookmarks_api(devtools, "new Promise(r => chrome.bookmarks.search({title: %s}, r))"
                           % json.dumps(BOOKMARK_TITLE))
     return [b["url"] for b in found or []]
@@ -326,7 +328,7 @@ def relaunch_chromium(user_data_copy):
         def visit(devtools):
             devtools.call("Page.enable")
             devtools.navigate(server.url(BOOKMARKED_PATH), BOOKMARKED_PATH)
-            return chromium_has_bookmark(devtools, server)
+            return chromium_bookmark_urls(devtools)
 
         urls = chromium_session(user_data, server, work + "/chromium.log", visit)
         if not any(u.endswith(BOOKMARKED_PATH) for u in urls):
@@ -501,17 +503,19 @@ def firefox_visits(marionette, server):
     marionette.wait_ready("/tvmark-submitted.html")
     marionette.call("WebDriver:Navigate", url=server.url(BOOKMARKED_PATH))
     # The browser bookmarks the page itself, on the toolbar.
-    marionette.chrome("""let done = arguments[arguments.length - 1];
+    marked = marionette.chrome("""let done = arguments[arguments.length - 1];
 const {PlacesUtils} = ChromeUtils.importESModule("resource://gre/modules/PlacesUtils.sys.mjs");
 PlacesUtils.bookmarks.insert({parentGuid: PlacesUtils.bookmarks.toolbarGuid, url: %s, title: %s})
-  .then(() => done(true), e => done(String(e)));""" % (json.dumps(server.url(BOOKMARKED_PATH)),
-                                                       json.dumps(BOOKMARK_TITLE)))
+  .then(() => done(true), e => done(String(e)));""" % (
+        json.dumps(server.url(BOOKMARKED_PATH)), json.dumps(BOOKMARK_TITLE)))
+    if marked is not True:
+        raise RuntimeError("Firefox did not bookmark the page: %s" % marked)
     # And keeps a password for the server, which no clean may touch.
     saved = marionette.chrome("""let done = arguments[arguments.length - 1];
 let login = Cc["@mozilla.org/login-manager/loginInfo;1"].createInstance(Ci.nsILoginInfo);
 login.init(%s, %s, null, %s, %s, "", "");
-Services.logins.addLoginAsync(login).then(() => done(true), e => done(String(e)));""" % (json.dumps(server.url("")), json.dumps(server.url("")),
-                                                       json.dumps(LOGIN_USER), json.dumps(LOGIN_PASSWORD)))
+Services.logins.addLoginAsync(login).then(() => done(true), e => done(String(e)));""" % (
+        json.dumps(server.url("")), json.dumps(server.url("")), json.dumps(LOGIN_USER), json.dumps(LOGIN_PASSWORD)))
     if saved is not True:
         raise RuntimeError("Firefox did not keep the password: %s" % saved)
     # Form history and the session are written a moment later.
@@ -521,7 +525,6 @@ Services.logins.addLoginAsync(login).then(() => done(true), e => done(String(e))
 def firefox_bookmark_urls(marionette):
     return marionette.chrome("""let done = arguments[arguments.length - 1];
 const {PlacesUtils} = ChromeUtils.importESModule("resource://gre/modules/PlacesUtils.sys.mjs");
-let found = [];
 PlacesUtils.bookmarks.search({title: %s})
   .then(r => done(r.map(b => b.url.href)), e => done([String(e)]));""" % json.dumps(BOOKMARK_TITLE))
 
@@ -595,7 +598,8 @@ def files_holding(top, text):
 
 
 MARKERS = ["tvmark-visited-1", "tvmark-visited-2", "tvmark-query", "tvmark-title", "tvmark-form.html",
-           "tvmark-submitted", "tvmark_header", "tvmark_script", "tvmark_bookmarked", "tvmark-cookie-header", "tvmark-cookie-script", "tvmark-cookie-bookmarked",
+           "tvmark-submitted", "tvmark_header", "tvmark_script", "tvmark_bookmarked", "tvmark-cookie-header",
+           "tvmark-cookie-script", "tvmark-cookie-bookmarked",
            "tvmark-local-key", "tvmark-local-value", "tvmark-session-key", "tvmark-session-value", FORM_NAME,
            FORM_EMAIL, "tvkeep-bookmarked", BOOKMARK_TITLE]
 
@@ -740,9 +744,25 @@ def linux_only(folder, names):
             or n == "lock"]
 
 
+def check_firefox_bookmark(profile):
+    """After a clean: the bookmark is there, its page's visits gone."""
+    found = rows(profile + "/places.sqlite",
+                 "SELECT p.url, b.title, p.visit_count,"
+                 " (SELECT count(*) FROM moz_historyvisits v WHERE v.place_id = p.id)"
+                 " FROM moz_bookmarks b JOIN moz_places p ON p.id = b.fk")
+    mine = [r for r in found if r[0].endswith(BOOKMARKED_PATH) and r[1] == BOOKMARK_TITLE]
+    if not mine:
+        raise RuntimeError("no bookmark of %s in %s: %s" % (BOOKMARKED_PATH, profile, found))
+    if any(r[2] != 0 or r[3] != 0 for r in mine):
+        raise RuntimeError("the bookmarked page still has visits (url, title, visit_count, visits): %s" % mine)
+    log("the bookmark is kept, without its visits:", mine)
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "make":
         make(os.path.abspath(argv[2]))
+    elif len(argv) == 3 and argv[1] == "check-firefox-bookmark":
+        check_firefox_bookmark(argv[2])
     elif len(argv) == 3 and argv[1] == "relaunch-chromium":
         relaunch_chromium(argv[2])
     elif len(argv) == 4 and argv[1] == "relaunch-firefox":
