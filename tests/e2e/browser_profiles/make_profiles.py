@@ -147,6 +147,8 @@ def wait_until(condition, seconds, what, process=None):
 def browser_env(home):
     """A home of its own, so that nothing is read from or written to the user's."""
     env = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
+    # Started from a Windows program under Wine, the search path may be Windows'.
+    env["PATH"] = "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"
     env.update(HOME=home, XDG_CONFIG_HOME=home + "/.config", XDG_CACHE_HOME=home + "/.cache",
                XDG_DATA_HOME=home + "/.local/share")
     # Chromium's singleton socket lives there, and a Unix socket's path is short.
