@@ -93,11 +93,21 @@ std::vector<Occurrence> occurrences(const std::wstring& file, const std::string&
 }
 
 std::string describe(const std::vector<Occurrence>& found, std::size_t most) {
+  // One line a file, in the order found: how many, and the first offsets.
+  std::vector<std::wstring> files;
+  std::map<std::wstring, std::vector<std::string>> offsets;
+  for (const auto& o : found) {
+    if (offsets.count(o.file) == 0) files.push_back(o.file);
+    offsets[o.file].push_back(std::to_string(o.offset) + (o.utf16 ? " (UTF-16LE)" : ""));
+  }
   std::string lines;
-  for (std::size_t i = 0; i < found.size() && i < most; ++i)
-    lines += "  " + printable(found[i].file) + " at offset " + std::to_string(found[i].offset) +
-             (found[i].utf16 ? " (UTF-16LE)" : "") + "\n";
-  if (found.size() > most) lines += "  ... " + std::to_string(found.size()) + " in all\n";
+  for (std::size_t i = 0; i < files.size() && i < most; ++i) {
+    const auto& at = offsets[files[i]];
+    lines += "  " + printable(files[i]) + ": " + std::to_string(at.size()) + " at offset";
+    for (std::size_t j = 0; j < at.size() && j < 4; ++j) lines += (j == 0 ? " " : ", ") + at[j];
+    lines += at.size() > 4 ? ", ...\n" : "\n";
+  }
+  if (files.size() > most) lines += "  ... " + std::to_string(files.size()) + " files in all\n";
   return lines;
 }
 

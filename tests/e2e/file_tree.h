@@ -30,7 +30,7 @@ struct Occurrence {
   bool utf16;
 };
 std::vector<Occurrence> occurrences(const std::wstring& file, const std::string& text);
-// One line for each, the first `most` of them, and how many there were.
+// One line for each file, the first `most` files, and how many there were.
 std::string describe(const std::vector<Occurrence>& found, std::size_t most = 40);
 
 std::string printable(const std::wstring& text);

@@ -246,8 +246,7 @@ TEST_F(WebBrowsersE2E, CleanErasesEveryVisitAndKeepsBookmarksAndPasswords) {
   // The clean names what it erased: the visited address, a cookie by its name.
   EXPECT_TRUE(anyLineHolds(clean.lines, kVisitedPage)) << joined(clean.lines);
   EXPECT_TRUE(anyLineHolds(clean.lines, "tvmark_header")) << joined(clean.lines);
-  ASSERT_FALSE(clean.lines.empty());
-  EXPECT_EQ(clean.lines.back(), L"->Completed<-");
+  EXPECT_TRUE(!clean.lines.empty() && clean.lines.back() == L"->Completed<-") << joined(clean.lines);
 
   // Byte by byte, in every file the browsers keep.
   const auto erased = leftovers(browserFolders(), kErased, [](const std::wstring&) { return false; });
