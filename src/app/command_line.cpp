@@ -61,7 +61,8 @@ CommandLine parseCommandLine(const std::vector<std::wstring>& arguments) {
     if (arguments.empty()) return command;  // the window
     return usageError(L"a selection needs /preview or /clean");
   }
-  if (!selection) command.selected.fill(true);
+  if (!selection)
+    for (const CleanOption& option : kCleanOptions) command.selected[indexOf(option)] = startsTicked(option);
   return command;
 }
 
@@ -74,7 +75,8 @@ std::wstring usageText() {
       L"  tolvane.exe /clean [selection]    runs the quick clean without opening the window\r\n"
       L"  tolvane.exe /?                    shows this text\r\n"
       L"\r\n"
-      L"Selection: any of these switches; none selects every option, as the window does.\r\n";
+      L"Selection: any of these switches; none selects what the window ticks when it first starts\r\n"
+      L"(every option but today's browsers').\r\n";
   for (const OptionGroup& group : kOptionGroups) {
     std::wstring members;
     for (const CleanOption* member : membersOf(group.group)) members += L" /" + std::wstring(member->switchName);

@@ -32,7 +32,8 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program's name. Switches start with "/" or
-// "-" and are case-insensitive; no selection switch selects every option.
+// "-" and are case-insensitive; no selection switch selects the options the
+// window ticks when it first starts (startsTicked).
 CommandLine parseCommandLine(const std::vector<std::wstring>& arguments);
 
 // The text /? shows: every switch, the exit statuses and the output.

@@ -17,10 +17,11 @@ int runCommandLine(Platform& system, const CommandLine& command, const CommandOu
   if (preview) recorded.emplace(system);
   WatchedPlatform watched(preview ? recorded->platform : system);
 
-  // The window's start-up, then the command's ticks instead of the user's.
+  // The window's start-up, then the command's ticks instead of the user's:
+  // the ticks the window remembers are neither read nor written.
   Form1 form(watched.platform);
   HeadlessBinding screen(form.window());
-  form.load();
+  form.load(Form1::RememberedTicks::Ignore);
   for (const CleanOption& option : kCleanOptions)
     form.window().get<tk::CheckBox>(option.box).setValue(command.selected[indexOf(option)] ? 1 : 0);
 

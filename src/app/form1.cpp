@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "cleaners/cache_listing.h"
 #include "cleaners/clear_d.h"
 #include "platform/folder_source.h"
+#include "registry/remembered_options.h"
 #include "registry/startup_entry.h"
 
 namespace tv {
@@ -52,16 +54,66 @@ void Form1::wireHandlers() {
   }
 }
 
-// Ticks the group boxes first, so their handlers tick the members and enable
-// the quick-clean button, then every option box.
-void Form1::load() {
-  for (const OptionGroup& group : kOptionGroups) window_.get<tk::CheckBox>(group.box).setValue(1);
-  for (const CleanOption& option : kCleanOptions) window_.get<tk::CheckBox>(option.box).setValue(1);
+// Ticks the group boxes that start ticked first, so their handlers tick the
+// members and enable the quick-clean button, then every option box that
+// starts ticked; then, for the window, what the user ticked last time.
+void Form1::load(RememberedTicks remembered) {
+  for (const OptionGroup& group : kOptionGroups)
+    if (group.startsTicked) window_.get<tk::CheckBox>(group.box).setValue(1);
+  for (const CleanOption& option : kCleanOptions)
+    if (startsTicked(option)) window_.get<tk::CheckBox>(option.box).setValue(1);
+  remembersTicks_ = remembered == RememberedTicks::Recall;
+  if (remembersTicks_) recallTicks();
   LoadCacheLists();
 }
 
-// Closing the window: write or remove the start-up entry, unload every open
-// window (the last first), then end. The close is never refused.
+namespace {
+
+// The options whose ticks are remembered, and their value names: their switches.
+std::vector<const CleanOption*> rememberedOptions() {
+  std::vector<const CleanOption*> options;
+  for (const CleanOption& option : kCleanOptions)
+    if (!startsTicked(option)) options.push_back(&option);
+  return options;
+}
+
+std::vector<std::wstring> valueNames(const std::vector<const CleanOption*>& options) {
+  std::vector<std::wstring> names;
+  for (const CleanOption* option : options) names.emplace_back(option->switchName);
+  return names;
+}
+
+}  // namespace
+
+// Each remembered option is ticked by itself; a group box is ticked only when
+// all its options were, and then its handler finds them ticked already. A
+// group box never unticks anything here.
+void Form1::recallTicks() {
+  const std::vector<const CleanOption*> options = rememberedOptions();
+  const std::vector<bool> ticked =
+      RememberedOptions(platform_.registry, platform_.text).WereTicked(valueNames(options));
+  for (std::size_t i = 0; i < options.size(); ++i)
+    if (ticked[i]) window_.get<tk::CheckBox>(options[i]->box).setValue(1);
+  for (const OptionGroup& group : kOptionGroups) {
+    if (group.startsTicked) continue;
+    const std::vector<const CleanOption*> members = membersOf(group.group);
+    if (!members.empty() && std::ranges::all_of(members, [&](const CleanOption* member) {
+          return window_.get<tk::CheckBox>(member->box).value() == 1;
+        }))
+      window_.get<tk::CheckBox>(group.box).setValue(1);
+  }
+}
+
+void Form1::rememberTicks() {
+  const std::vector<const CleanOption*> options = rememberedOptions();
+  std::vector<bool> ticked;
+  for (const CleanOption* option : options) ticked.push_back(window_.get<tk::CheckBox>(option->box).value() == 1);
+  RememberedOptions(platform_.registry, platform_.text).Remember(valueNames(options), ticked);
+}
+
+// Closing the window: write or remove the start-up entry, remember the ticks
+// of the options the window does not tick by itself, unload every open window
+// (the last first), then end. The close is never refused.
 void Form1::unloadWindow() {
   AppHost& app = platform_.app;
   Module2 startup(platform_.registry, platform_.text);
@@ -69,6 +121,7 @@ void Form1::unloadWindow() {
     startup.SetStartupEntry(kFalse, L"\"" + app.modulePath() + L"\"", app.title());
   else
     startup.RemoveStartupEntry(kFalse, app.title());
+  if (remembersTicks_) rememberTicks();
 
   for (int n = app.formCount(); n > 0; --n) {
     app.unload(*app.form(n - 1));

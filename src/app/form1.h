@@ -18,8 +18,14 @@ class Form1 {
 
   tk::Window& window() { return window_; }
 
-  // The start-up sequence, run when the window loads, before it is first shown.
-  void load();
+  // Whether the start-up ticks what the user ticked last time (the window)
+  // or only what the window ticks by itself (the command line, which then
+  // sets its own ticks).
+  enum class RememberedTicks { Recall, Ignore };
+
+  // The start-up sequence, run when the window loads, before it is first
+  // shown. Recalling the remembered ticks also makes the close remember them.
+  void load(RememberedTicks remembered = RememberedTicks::Recall);
 
   // The cleaners, one per clean option, each running the function of that
   // name in src/cleaners (the clean run calls those through kCleanOptions).
@@ -60,6 +66,7 @@ class Form1 {
   tk::PictureBox* Picture1 = nullptr;     // Clean page: Windows options
   tk::PictureBox* Picture2 = nullptr;     // Clean page: Browser options
   tk::PictureBox* Picture3 = nullptr;     // Clean page: Programs options
+  tk::PictureBox* Picture6 = nullptr;     // Clean page: today's browsers' options
   tk::CommandButton* Command2 = nullptr;  // quick clean
   tk::CommandButton* Command4 = nullptr;  // "Close"
   tk::CheckBox* Che2212ck3 = nullptr;     // start with Windows
@@ -78,7 +85,9 @@ class Form1 {
   void wirePages();     // the tabs (form1_pages.cpp)
   void wireHover();     // hover looks and their resets (form1_hover.cpp)
   void wireLinks();     // the six download links (form1_links.cpp)
-  void unloadWindow();  // closing: start-up entry, unload, end
+  void unloadWindow();  // closing: start-up entry, remembered ticks, unload, end
+  void recallTicks();   // ticks what the user ticked last time (remembered_options.h)
+  void rememberTicks();
   void dragWindow();
   CleanerContext cleanerContext();
   void runCleaner(Cleaner& cleaner);  // with this window's context
@@ -87,6 +96,7 @@ class Form1 {
   Platform& platform_;
   tk::Window window_;
   bool posixDeleteRefused_ = false;  // see CleanerContext
+  bool remembersTicks_ = false;      // the close writes the remembered ticks
 };
 
 }  // namespace tv

@@ -238,16 +238,20 @@ void Form1::describeSidePanel(tk::PictureBox& side) {
   b.check(side, "Check1", {240, 1560, 975, 255}, L"Windows", kDarkGrey, tk::kWhite);
   b.check(side, "Check2", {240, 1920, 975, 255}, L"Browser", kDarkGrey, tk::kWhite);
   b.check(side, "Check3", {240, 2280, 975, 255}, L"Programs", kDarkGrey, tk::kWhite);
+  // Today's browsers, below the three: its caption takes two lines.
+  const OptionGroup& web = optionGroup(Group::Web);
+  b.check(side, web.box, {240, 2595, 1200, 390}, web.caption, kDarkGrey, tk::kWhite).wordWrap = true;
   b.picture(side, "Pictue3", {.at = {240, 480, 735, 735}, .art = tk::Art::Broom, .back = tk::kWhite});
   b.label(side, "Label19",
           {.at = {120, 120, 1695, 255}, .caption = L"Clean Options:", .fore = tk::kBlack, .bold = true});
   b.label(side, "Label20", {.at = {1440, 1560, 375, 255}, .caption = L"view", .fore = kLinkBlue});
   b.label(side, "Label21", {.at = {1440, 1920, 375, 255}, .caption = L"view", .fore = kLinkBlue});
   b.label(side, "Label22", {.at = {1440, 2280, 375, 255}, .caption = L"view", .fore = kLinkBlue});
+  b.label(side, web.viewLink, {.at = {1440, 2640, 375, 255}, .caption = L"view", .fore = kLinkBlue});
   b.image(side, "Image4", -1, {240, 2640, 240, 240}, tk::Art::IconBullet);
 }
 
-// The Clean page: three option panels at one spot, Windows in front.
+// The Clean page: four option panels at one spot, Windows in front.
 void Form1::describeCleanPage() {
   tk::Window& w = window_;
   Builder b{w};
@@ -255,6 +259,8 @@ void Form1::describeCleanPage() {
   Picture1 = &b.picture(clean, "Picture1", {.at = {240, 240, 4575, 3405}, .art = tk::Art::None, .back = tk::kWhite});
   Picture2 = &b.picture(clean, "Picture2", {.at = {240, 240, 4575, 2805}, .art = tk::Art::None, .back = tk::kWhite});
   Picture3 = &b.picture(clean, "Picture3", {.at = {240, 240, 4575, 3645}, .art = tk::Art::None, .back = tk::kWhite});
+  Picture6 = &b.picture(clean, optionGroup(Group::Web).panel,
+                        {.at = {240, 240, 4575, 2445}, .art = tk::Art::None, .back = tk::kWhite});
   const struct {
     Group group;
     tk::PictureBox* panel;
@@ -264,6 +270,7 @@ void Form1::describeCleanPage() {
       {Group::Windows, Picture1, "Label2", "Picture14"},
       {Group::Browser, Picture2, "Label3", "Picture15"},
       {Group::Programs, Picture3, "Label4", "Picture16"},
+      {Group::Web, Picture6, "Label9", "Picture17"},
   };
   for (const auto& p : panels) {
     // Created top to bottom, each option at its row.
@@ -274,7 +281,7 @@ void Form1::describeCleanPage() {
               tk::kBlack, tk::kWhite);
     b.picture(*p.panel, p.cornerName, {.at = {3840, 0, 735, 735}, .art = tk::Art::PanelCorner, .back = tk::kWhite});
     b.label(*p.panel, p.headingName,
-            {.at = {0, 0, 2415, 255}, .caption = optionGroup(p.group).name, .fore = kHeadingBlue, .bold = true});
+            {.at = {0, 0, 2415, 255}, .caption = optionGroup(p.group).caption, .fore = kHeadingBlue, .bold = true});
   }
   List2 = &w.add<tk::ListBox>(*Picture2, "List2", tk::Twips{0, 3000, 4455, 615}, false);
   List2->setToolTip(L"IE Cache");

@@ -2,7 +2,8 @@
 // erased and how many it could not, in all and per option group, so that a
 // log says at a glance what happened. The wording is kept stable for the
 // programs that read such logs:
-//   Erased 12 items (Windows 7, Browser 5, Programs 0); not erased 1 (Windows 1, Browser 0, Programs 0).
+//   Erased 12 items (Windows 7, Browser 5, Programs 0, Web browsers 0); not erased 1 (Windows 1, Browser 0,
+//   Programs 0, Web browsers 0).
 //   Would erase 12 items (...); would not erase 1 (...).       (a preview)
 #pragma once
 #include <array>

@@ -1,7 +1,9 @@
-// The sixteen clean options, one row each, in run order: the Browser group,
-// then Windows, then Programs (Paint runs before WordPad although it stands
-// below it on its panel). The window's run, its start-up ticks, the group
-// boxes, the Clean page, the command line and its usage all read this table.
+// The clean options, one row each, in run order: the Browser group, then
+// Windows, then Programs (Paint runs before WordPad although it stands below
+// it on its panel): the sixteen the window ticks at start; then today's
+// browsers, which start unticked. The window's run, its start-up ticks, the
+// group boxes, the Clean page, the command line and its usage all read this
+// table.
 #pragma once
 #include <array>
 #include <vector>
@@ -41,9 +43,19 @@ inline constexpr auto kCleanOptions = std::to_array<CleanOption>({
     {"chCover", L"Nero Cover Designer Recent Files", L"->Deleting Nero Cover Designer Recent Files", L"coverdesigner",
      Group::Programs, 6, &Cover},
     {"chVB", L"Visual Basic Recent Files", L"->Deleting Visual Basic Recent Files", L"vb", Group::Programs, 7, &VBR},
+    {"chWebHis", L"Browsing History", L"->Deleting Web Browsing History", L"webhistory", Group::Web, 0, &WebHistory},
+    {"chWebCache", L"Cached Pages And Files", L"->Deleting Web Cache", L"webcache", Group::Web, 1, &WebCache},
+    {"chWebCook", L"Cookies And Site Data", L"->Deleting Web Cookies And Site Data", L"webcookies", Group::Web, 2,
+     &WebCookies},
+    {"chWebForms", L"Form History", L"->Deleting Web Form History", L"webforms", Group::Web, 3, &WebForms},
+    {"chWebSess", L"Saved Sessions", L"->Deleting Web Saved Sessions", L"websessions", Group::Web, 4, &WebSessions},
 });
 
 inline constexpr const wchar_t* kCompletedLine = L"->Completed<-";
+
+// Whether the window ticks the option at start (and a command line that
+// names no option selects it): as its group says.
+inline bool startsTicked(const CleanOption& option) { return optionGroup(option.group).startsTicked; }
 
 // A group's options in run order, which is also the order its group box ticks them.
 std::vector<const CleanOption*> membersOf(Group group);

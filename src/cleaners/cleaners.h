@@ -1,4 +1,4 @@
-// The sixteen cleaners, one per clean option, each erasing one kind of trace.
+// The cleaners, one per clean option, each erasing one kind of trace.
 // Each is called with what it works with and nothing else; its result, if it
 // had one, would be ignored: a cleaner reports only through the status list.
 // The file that holds each one is named for what it erases.
@@ -28,5 +28,11 @@ void Rar(CleanerContext& context);
 void nero(CleanerContext& context);
 void Cover(CleanerContext& context);
 void VBR(CleanerContext& context);
+// Today's browsers, every profile of each one found (web_*.cpp)
+void WebHistory(CleanerContext& context);   // web_history.cpp: visited pages, downloads, typed addresses
+void WebCache(CleanerContext& context);     // web_cache.cpp: the page, code and GPU caches
+void WebCookies(CleanerContext& context);   // web_cookies.cpp: cookies and site data
+void WebForms(CleanerContext& context);     // web_forms.cpp: what was typed into forms
+void WebSessions(CleanerContext& context);  // web_sessions.cpp: the tabs and windows a browser would restore
 
 }  // namespace tv

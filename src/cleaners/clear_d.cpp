@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cleaners/composed_folder.h"
 #include "cleaners/folder_safety.h"
 #include "cleaners/status_list.h"
 #include "platform/ascii_case.h"
@@ -44,7 +45,6 @@ enum class Deletion {
 // A name a listing gave names one entry of its folder only when it is not
 // empty and holds no separator: a host may list names such as "\" or "a\b",
 // which in a path would name the folder itself or an entry of another folder.
-bool isPlainName(const std::wstring& name) { return !name.empty() && name.find_first_of(L"\\/") == std::wstring::npos; }
 
 // Names a plain path would read as something else: a device ("con", "aux.txt",
 // "com1"), or without its trailing dots and spaces ("x.", "y ").
@@ -110,6 +110,31 @@ class FolderWalk {
     if (subFolders_ == SubFolders::Kept || isInCacheFolder(final, protected_)) return;
     // Removed only once all are emptied; one that keeps something stays.
     for (EmptiedFolder& sub : emptied) remove(sub);
+  }
+
+  // Deletes the named files of `folder` (no trailing backslash), which really
+  // is `final`: each found as the folder stores it (ASCII case aside), not a
+  // folder, a link, hidden or a system file, with a line once gone.
+  void deleteNamed(const std::wstring& folder, const std::wstring& final, const std::vector<std::wstring>& names) {
+    std::vector<std::wstring> pending;
+    for (const std::wstring& wanted : names) {
+      DirEntry entry;
+      if (!isPlainName(wanted) || !files_.FindFirstFileA(text_.ToAnsi(folder + L"\\" + wanted), &entry)) continue;
+      const std::wstring name = text_.FromAnsi(entry.name);
+      constexpr DWORD kNotOurs = FILE_ATTRIBUTE_DIRECTORY_ | FILE_ATTRIBUTE_REPARSE_POINT_ | FILE_ATTRIBUTE_HIDDEN_ |
+                                 FILE_ATTRIBUTE_SYSTEM_;
+      if (lowerAscii(name) != lowerAscii(wanted) || (entry.attributes & kNotOurs)) continue;
+      switch (deleteFile(folder + L"\\" + name, name, entry.attributes, final)) {
+        case Deletion::Gone: addStatusLine(context_.status, L"-->" + folder + L"\\" + name); break;
+        case Deletion::Pending: pending.push_back(name); break;
+        case Deletion::Kept: break;
+      }
+    }
+    if (pending.empty()) return;
+    std::unordered_set<std::wstring> left;
+    if (!readAgain(folder, &left)) return;
+    for (const std::wstring& name : pending)
+      if (!left.count(name)) addStatusLine(context_.status, L"-->" + folder + L"\\" + name);
   }
 
   // Both lists on `folder`, which is read from the system once for the two
@@ -315,56 +340,6 @@ std::optional<CheckedFolder> openFolderToEmpty(CleanerContext& context, const st
   return folder;
 }
 
-// The folder `names` lead to below `base`, opened one by one: each must be a
-// folder that really is where its name says, no link, or nothing is returned.
-// The path as the walk spells it (each name as its folder stores it) and the
-// final path it must have.
-struct ComposedFolder {
-  std::wstring path;
-  std::wstring final;
-};
-
-std::optional<ComposedFolder> composedFolder(CleanerContext& context, const std::wstring& base,
-                                             std::initializer_list<const wchar_t*> names) {
-  Files& files = context.platform.files;
-  Text& text = context.platform.text;
-  ComposedFolder folder{base, L""};
-  while (!folder.path.empty() && (folder.path.back() == L'\\' || folder.path.back() == L'/')) folder.path.pop_back();
-  const bool driveRoot = folder.path.size() == 2 && isAsciiLetter(folder.path[0]) && folder.path[1] == L':';
-  if (driveRoot) folder.path += L'\\';
-  if (text.FromAnsi(text.ToAnsi(folder.path)) != folder.path || !(driveRoot || spellingOf(folder.path)))
-    return std::nullopt;
-  // The base, as the system names it, may itself be a link: where it leads is the base.
-  ScopedFileHandle opened(files, files.CreateFileA(text.ToAnsi(folder.path), FILE_READ_ATTRIBUTES_,
-                                                   kShareReadWriteDelete, FILE_FLAG_BACKUP_SEMANTICS_));
-  std::optional<std::wstring> final = opened ? finalPathOf(files, opened.get()) : std::nullopt;
-  if (!final) return std::nullopt;
-  for (const wchar_t* wanted : names) {
-    DirEntry entry;
-    const std::wstring parent = folder.path.ends_with(L'\\') ? folder.path : folder.path + L"\\";
-    if (!files.FindFirstFileA(text.ToAnsi(parent + wanted), &entry)) return std::nullopt;
-    const std::wstring name = text.FromAnsi(entry.name);
-    if (!(entry.attributes & FILE_ATTRIBUTE_DIRECTORY_) || (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT_) ||
-        !isPlainName(name))
-      return std::nullopt;
-    const std::wstring path = parent + name;
-    const std::string ansi = text.ToAnsi(path);
-    if (text.FromAnsi(ansi) != path) return std::nullopt;
-    opened = ScopedFileHandle(files,
-                              files.CreateFileA(ansi, FILE_READ_ATTRIBUTES_, kShareReadWriteDelete, kOpenEntryItself));
-    FileInformation information;
-    if (!opened || !files.GetFileInformationByHandle(opened.get(), &information) ||
-        (information.attributes & FILE_ATTRIBUTE_REPARSE_POINT_))
-      return std::nullopt;
-    const std::optional<std::wstring> next = finalPathOf(files, opened.get());
-    if (!next || *next != finalPathIn(*final, name)) return std::nullopt;
-    folder.path = path;
-    final = next;
-  }
-  folder.final = *final;
-  return folder;
-}
-
 void emptyChecked(CleanerContext& context, CheckedFolder& checked, SubFolders subFolders,
                   const ProtectedFolders& protectedFolders) {
   FolderWalk walk(context, subFolders, protectedFolders);
@@ -405,10 +380,22 @@ void clearFolderBelow(CleanerContext& context, KnownFolder base, std::initialize
                       SubFolders subFolders) {
   std::wstring basePath;
   if (context.platform.files.SHGetKnownFolderPath(base, &basePath) != 0 || basePath.empty()) return;
-  const std::optional<ComposedFolder> composed = composedFolder(context, basePath, names);
-  if (!composed) return;
+  const std::optional<ComposedFolder> composed =
+      composedFolder(context.platform, basePath, std::vector<std::wstring>(names.begin(), names.end()));
+  if (composed) clearComposedFolder(context, *composed, subFolders);
+}
+
+void deleteFilesIn(CleanerContext& context, const ComposedFolder& folder, const std::vector<std::wstring>& names) {
   const ProtectedFolders protectedFolders = tv::protectedFolders(context.platform, TraceFolder::None);
-  std::optional<CheckedFolder> checked = openFolderToEmpty(context, composed->path, protectedFolders, composed->final);
+  std::optional<CheckedFolder> checked = openFolderToEmpty(context, folder.path, protectedFolders, folder.final);
+  if (!checked) return;
+  FolderWalk walk(context, SubFolders::Kept, protectedFolders);
+  walk.deleteNamed(checked->path, checked->final, names);
+}
+
+void clearComposedFolder(CleanerContext& context, const ComposedFolder& folder, SubFolders subFolders) {
+  const ProtectedFolders protectedFolders = tv::protectedFolders(context.platform, TraceFolder::None);
+  std::optional<CheckedFolder> checked = openFolderToEmpty(context, folder.path, protectedFolders, folder.final);
   if (checked) emptyChecked(context, *checked, subFolders, protectedFolders);
 }
 

@@ -11,8 +11,10 @@
 #pragma once
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "cleaners/cleaner_context.h"
+#include "cleaners/composed_folder.h"
 #include "cleaners/protected_places.h"
 
 namespace tv {
@@ -39,6 +41,15 @@ void clearShellFolder(CleanerContext& context, const wchar_t* name, KnownFolder 
 // name that leads anywhere but below the one before it, empties nothing.
 void clearFolderBelow(CleanerContext& context, KnownFolder base, std::initializer_list<const wchar_t*> names,
                       SubFolders subFolders = SubFolders::Removed);
+
+// Empties a folder composedFolder reached, if it may be emptied (not
+// protected, still the folder that was checked).
+void clearComposedFolder(CleanerContext& context, const ComposedFolder& folder,
+                         SubFolders subFolders = SubFolders::Removed);
+
+// Deletes the files of that name in a folder composedFolder reached, as the
+// folder cleaner deletes each file of a folder, with a line for each gone.
+void deleteFilesIn(CleanerContext& context, const ComposedFolder& folder, const std::vector<std::wstring>& names);
 
 // Dir1's Change: the file list follows the directory list to its folder.
 void connectFolderLists(tk::DirListBox& Dir1, tk::FileListBox& File1);

@@ -19,6 +19,7 @@ inline constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT_ = 0x400;
 inline constexpr DWORD INVALID_FILE_ATTRIBUTES_ = 0xFFFFFFFFu;
 
 // CreateFileA's access, sharing and flags, as far as the program uses them.
+inline constexpr DWORD GENERIC_READ_ = 0x80000000u;
 inline constexpr DWORD DELETE_ = 0x00010000;
 inline constexpr DWORD FILE_READ_ATTRIBUTES_ = 0x0080;
 inline constexpr DWORD FILE_WRITE_ATTRIBUTES_ = 0x0100;
@@ -184,6 +185,9 @@ class Files {
   // "\\?\C:\..." as the system stores it, in its wide form; false when it cannot tell.
   virtual bool GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) = 0;
   virtual BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) = 0;
+  // ReadFile from the start of a file opened with GENERIC_READ, until its end
+  // or `limit` bytes; false when it cannot be read or holds more.
+  virtual bool ReadFile(FileHandle file, std::size_t limit, std::string* bytes) = 0;
   // SetFileInformationByHandle: FileBasicInfo with these attributes, times kept.
   virtual BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) = 0;
   // SetFileInformationByHandle: FileDispositionInfo; the entry goes when closed.

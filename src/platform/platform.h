@@ -2,6 +2,7 @@
 // in a test, and handed down. No global reaches a backend.
 #pragma once
 #include "platform/app_host.h"
+#include "platform/databases.h"
 #include "platform/files.h"
 #include "platform/kernel.h"
 #include "platform/registry.h"
@@ -23,6 +24,7 @@ struct Platform {
   UrlHistory& urlHistory;
   Kernel& kernel;
   UrlCache& urlCache;
+  Databases& databases;
 };
 
 }  // namespace tv

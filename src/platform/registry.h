@@ -44,6 +44,12 @@ class Registry {
   // keeps it (no code page in between, so no look-alike for a character the
   // code page lacks).
   virtual LONG RegEnumKeyExW(RegKey key, DWORD index, std::wstring* name) = 0;
+  // RegCreateKeyExA with no class, REG_OPTION_NON_VOLATILE and the default
+  // security: opens the key, creating it and the missing keys above it.
+  // *result is set to 0 on failure; `disposition` (REG_CREATED_NEW_KEY_ or
+  // REG_OPENED_EXISTING_KEY_) may be null.
+  virtual LONG RegCreateKeyExA(RegKey root, const std::string& subKey, DWORD samDesired, RegKey* result,
+                               DWORD* disposition) = 0;
   virtual LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                               DWORD cbData) = 0;
   virtual LONG RegDeleteValueA(RegKey key, const std::string& valueName) = 0;

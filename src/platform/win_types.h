@@ -69,6 +69,10 @@ inline constexpr DWORD REG_MULTI_SZ_ = 7;
 // RegOpenKeyExA's options: a key that is a registry link is opened itself, not its target.
 inline constexpr DWORD REG_OPTION_OPEN_LINK_ = 0x0008;
 
+// RegCreateKeyExA's dispositions.
+inline constexpr DWORD REG_CREATED_NEW_KEY_ = 1;
+inline constexpr DWORD REG_OPENED_EXISTING_KEY_ = 2;
+
 inline constexpr DWORD KEY_QUERY_VALUE_ = 0x0001;
 inline constexpr DWORD KEY_SET_VALUE_ = 0x0002;
 inline constexpr DWORD KEY_READ_ = 0x20019;

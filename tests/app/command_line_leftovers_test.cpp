@@ -54,7 +54,7 @@ TEST(CommandLineLeftovers, EachAwkwardEntryIsErasedWithItsLineOrNamedWithStatusO
   profile.files.release("C:\\users\\me\\Temp\\held.tmp");
   AnsiPathRules rules(profile.files);
   Platform platform{profile.registry,   profile.text,   profile.shell,   profile.user32, profile.app, rules,
-                    profile.urlHistory, profile.kernel, profile.urlCache};
+                    profile.urlHistory, profile.kernel, profile.urlCache, profile.databases};
   std::filesystem::create_directories(profile.profile / "Temp" / std::string(200, 'd') / std::string(150, 'e'));
   for (const std::string& name : cases) makeHostFile(profile.profile / "Temp" / name);
 

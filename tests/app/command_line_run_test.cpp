@@ -179,17 +179,21 @@ TEST(CommandLineRun, TheSummaryCountsEachGroupsItemsErasedAndNotErased) {
   } cases[] = {
       {{L"/clean"},
        false,
-       L"Erased 25 items (Windows 8, Browser 7, Programs 10); not erased 1 (Windows 1, Browser 0, Programs 0)."},
+       L"Erased 25 items (Windows 8, Browser 7, Programs 10, Web browsers 0); not erased 1 (Windows 1, Browser 0, "
+       L"Programs 0, Web browsers 0)."},
       {{L"/preview", L"/windows"},
        false,
-       L"Would erase 8 items (Windows 8, Browser 0, Programs 0); would not erase 1 (Windows 1, Browser 0, Programs "
-       L"0)."},
+       L"Would erase 8 items (Windows 8, Browser 0, Programs 0, Web browsers 0); would not erase 1 (Windows 1, Browser "
+       L"0, Programs "
+       L"0, Web browsers 0)."},
       {{L"/clean", L"/programs"},
        false,
-       L"Erased 10 items (Windows 0, Browser 0, Programs 10); not erased 0 (Windows 0, Browser 0, Programs 0)."},
+       L"Erased 10 items (Windows 0, Browser 0, Programs 10, Web browsers 0); not erased 0 (Windows 0, Browser 0, "
+       L"Programs 0, Web browsers 0)."},
       {{L"/clean", L"/typed"},
        true,
-       L"Erased 1 item (Windows 0, Browser 1, Programs 0); not erased 1 (Windows 0, Browser 1, Programs 0)."},
+       L"Erased 1 item (Windows 0, Browser 1, Programs 0, Web browsers 0); not erased 1 (Windows 0, Browser 1, "
+       L"Programs 0, Web browsers 0)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.summary);
@@ -203,6 +207,47 @@ TEST(CommandLineRun, TheSummaryCountsEachGroupsItemsErasedAndNotErased) {
     EXPECT_EQ(listed, std::wcstol(outcome.summary.c_str() + outcome.summary.find_first_of(L"0123456789"), nullptr, 10) +
                           (c.typedAddressRefused ? 1 : 0));
     EXPECT_EQ(outcome.status, outcome.errors.empty() ? kExitDone : kExitNotErased);
+  }
+}
+
+// The window's remembered ticks of today's browsers are the window's alone:
+// the command line selects by its switches (none: the sixteen), and never
+// reads or writes those values, even when they say ticked.
+TEST(CommandLineRun, TheWindowsRememberedTicksAreNeitherReadNorWritten) {
+  const std::vector<std::wstring> webLines = {L"->Deleting Web Browsing History", L"->Deleting Web Cache",
+                                              L"->Deleting Web Cookies And Site Data", L"->Deleting Web Form History",
+                                              L"->Deleting Web Saved Sessions"};
+  const struct {
+    std::vector<std::wstring> arguments;
+    bool web;
+  } cases[] = {
+      {{L"/clean"}, false},
+      {{L"/preview"}, false},
+      {{L"/preview", L"/web"}, true},
+      {{L"/clean", L"/web"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::string(c.arguments.back().begin(), c.arguments.back().end()) << " "
+                                    << c.arguments.size());
+    StandinProfile profile;
+    for (const char* name : {"webhistory", "webcache", "webcookies", "webforms", "websessions"})
+      profile.registry.setDword(HKEY_CURRENT_USER_, "Software\\Tolvane", name, 1);
+    profile.registry.clearCalls();
+
+    const Outcome outcome = run(profile.platform, c.arguments);
+    std::vector<std::wstring> web;
+    for (const std::wstring& line : outcome.lines)
+      if (line.starts_with(L"->Deleting Web")) web.push_back(line);
+    EXPECT_EQ(web, c.web ? webLines : std::vector<std::wstring>{});
+    EXPECT_EQ(outcome.lines.front() == L"->Deleting History", !c.web);
+
+    for (const StandinRegistry::Call& call : profile.registry.calls())
+      EXPECT_EQ(call.name.find("Tolvane"), std::string::npos) << call.name;
+    EXPECT_EQ(profile.registry.callCount(StandinRegistry::Op::CreateKey), 0);
+    for (const char* name : {"webhistory", "webcache", "webcookies", "webforms", "websessions"})
+      EXPECT_EQ(profile.registry.value(HKEY_CURRENT_USER_, "Software\\Tolvane", name),
+                (StandinRegistry::Value{REG_DWORD_, {1, 0, 0, 0}, false}))
+          << name;
   }
 }
 
@@ -261,8 +306,8 @@ TEST(CommandLineRun, TheCachesOwnIndexFilesAreTriedButNeverCounted) {
                 (std::vector<std::wstring>{L"Would not be erased: C:\\users\\me\\Cache\\index.dat",
                                            L"Would not be erased: C:\\users\\me\\Temp\\Content.IE5\\index.dat"}));
     }
-    EXPECT_NE(clean.summary.find(decoys ? L"; not erased 2 (Windows 1, Browser 1, Programs 0)."
-                                        : L"; not erased 0 (Windows 0, Browser 0, Programs 0)."),
+    EXPECT_NE(clean.summary.find(decoys ? L"; not erased 2 (Windows 1, Browser 1, Programs 0, Web browsers 0)."
+                                        : L"; not erased 0 (Windows 0, Browser 0, Programs 0, Web browsers 0)."),
               std::wstring::npos)
         << clean.summary;
   }
@@ -364,9 +409,9 @@ TEST(CommandLineRun, LineBreaksInAnItemsTextAreEscapedSoOneItemIsOneLine) {
     EXPECT_EQ(outcome.summary,
               std::wstring(mode[1] == L'p' ? L"Would erase " : L"Erased ") + std::to_wstring(items.size()) +
                   (items.size() == 1 ? L" item (Windows " : L" items (Windows ") + std::to_wstring(items.size()) +
-                  (mode[1] == L'p' ? L", Browser 0, Programs 0); would not erase 1 (Windows 1, "
-                                   : L", Browser 0, Programs 0); not erased 1 (Windows 1, ") +
-                  L"Browser 0, Programs 0).");
+                  (mode[1] == L'p' ? L", Browser 0, Programs 0, Web browsers 0); would not erase 1 (Windows 1, "
+                                   : L", Browser 0, Programs 0, Web browsers 0); not erased 1 (Windows 1, ") +
+                  L"Browser 0, Programs 0, Web browsers 0).");
     const std::wstring label = mode[1] == L'p' ? L"Would not be erased: HKCU\\" : L"Not erased: HKCU\\";
     EXPECT_EQ(outcome.errors, std::vector<std::wstring>{label + wide(explorer) +
                                                         L"ComDlg32\\OpenSaveMRU\\doc\\x{0D}\\x{0A}Not erased: "

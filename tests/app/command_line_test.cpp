@@ -22,11 +22,11 @@ std::set<std::string> selectedBoxes(const CommandLine& command) {
   return boxes;
 }
 
-std::set<std::string> allBoxes() {
-  std::set<std::string> boxes;
-  for (const CleanOption& option : kCleanOptions) boxes.insert(option.box);
-  return boxes;
-}
+// The sixteen options the window ticks when it first starts: today's browsers' are not among them.
+const std::set<std::string> kStartBoxes = {"chHis", "chIETemp",   "chTyped", "chCook",  "chTemp", "chRec",
+                                           "chRun", "chSearched", "chWM",    "chPaint", "chWord", "chZip",
+                                           "chRar", "chNero",     "chCover", "chVB"};
+const std::set<std::string> kWebBoxes = {"chWebHis", "chWebCache", "chWebCook", "chWebForms", "chWebSess"};
 
 std::vector<std::wstring> split(const std::wstring& line) {
   std::vector<std::wstring> words;
@@ -42,7 +42,9 @@ struct Case {
 };
 
 TEST(CommandLine, EachSwitchSelectsItsOptions) {
-  const std::set<std::string> all = allBoxes();
+  const std::set<std::string> all = kStartBoxes;
+  std::set<std::string> everyBox = kStartBoxes;
+  everyBox.insert(kWebBoxes.begin(), kWebBoxes.end());
   const Case cases[] = {
       {L"", CommandMode::Window, {}},
       {L"/preview", CommandMode::Preview, all},
@@ -68,6 +70,17 @@ TEST(CommandLine, EachSwitchSelectsItsOptions) {
       {L"/preview /nero", CommandMode::Preview, {"chNero"}},
       {L"/preview /coverdesigner", CommandMode::Preview, {"chCover"}},
       {L"/preview /vb", CommandMode::Preview, {"chVB"}},
+      // Today's browsers: selected only when named.
+      {L"/clean /web", CommandMode::Clean, kWebBoxes},
+      {L"/preview /webhistory", CommandMode::Preview, {"chWebHis"}},
+      {L"/preview /webcache", CommandMode::Preview, {"chWebCache"}},
+      {L"/preview /webcookies", CommandMode::Preview, {"chWebCook"}},
+      {L"/preview /webforms", CommandMode::Preview, {"chWebForms"}},
+      {L"/preview /websessions", CommandMode::Preview, {"chWebSess"}},
+      {L"/clean /windows /browser /programs /web", CommandMode::Clean, everyBox},
+      {L"-CLEAN -Web -cookies",
+       CommandMode::Clean,
+       {"chWebHis", "chWebCache", "chWebCook", "chWebForms", "chWebSess", "chCook"}},
       // Selections add up, in any order, before or after the mode; repeats change nothing.
       {L"/cookies /clean /temp /cookies", CommandMode::Clean, {"chCook", "chTemp"}},
       {L"/clean /browser /history /vb", CommandMode::Clean, {"chHis", "chIETemp", "chTyped", "chCook", "chVB"}},
@@ -96,6 +109,8 @@ TEST(CommandLine, EachSwitchSelectsItsOptions) {
       {L"/clean:", CommandMode::UsageError, {}},
       {L"/cleanx", CommandMode::UsageError, {}},
       {L"/clean /Hist", CommandMode::UsageError, {}},
+      {L"/clean /webs", CommandMode::UsageError, {}},
+      {L"/clean /webhistory:", CommandMode::UsageError, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "\"" << std::string(c.line, c.line + std::wcslen(c.line)) << "\"");

@@ -32,6 +32,12 @@ TEST_F(LayoutTest, KeyControlsStandWhereDescribed) {
       {"Command2", "Picture5", {120, 3000, 1695, 465}, true, L"Scourby"},
       {"Check1", "Picture5", {240, 1560, 975, 255}, true, L"Windows"},
       {"Label22", "Picture5", {1440, 2280, 375, 255}, true, L"view"},
+      // Today's browsers, below the three: the box's caption takes two lines.
+      {"Check4", "Picture5", {240, 2595, 1200, 390}, true, L"Edge, Chrome, Firefox"},
+      {"Label25", "Picture5", {1440, 2640, 375, 255}, true, L"view"},
+      {"Picture6", "Picture4", {240, 240, 4575, 2445}, true, L""},
+      {"chWebHis", "Picture6", {0, 480, 3615, 255}, true, L"Browsing History"},
+      {"chWebSess", "Picture6", {0, 1920, 3615, 255}, true, L"Saved Sessions"},
       {"Picture3", "Picture4", {240, 240, 4575, 3645}, true, L""},
       {"chTemp", "Picture1", {0, 480, 3615, 255}, true, L"Clear Temp"},
       {"chSearched", "Picture1", {0, 1560, 3615, 255}, true, L"Clear Searched Files"},
@@ -73,7 +79,7 @@ TEST_F(LayoutTest, StackingPutsTheIdleStripAndPagesInTheDescribedOrder) {
       {"Pir", "Piy", "Pig"},
       {"Pict3", "Picture8", "Picture4", "Picture13", "Picture11"},
       {"Picture13", "Picture10"},
-      {"Picture1", "Picture2", "Picture3"},
+      {"Picture1", "Picture2", "Picture3", "Picture6"},
   };
   for (const auto& order : frontToBack)
     for (size_t i = 1; i < order.size(); ++i)

@@ -2,6 +2,7 @@
 // stand-in's text, or with the system's where a test runs on real controls.
 #pragma once
 #include "platform/platform.h"
+#include "platform/standin/databases_standin.h"
 #include "platform/standin/files_standin.h"
 #include "platform/standin/kernel_standin.h"
 #include "platform/standin/recording_shell.h"
@@ -24,7 +25,8 @@ struct StandinPlatformOf {
   StandinUrlHistory urlHistory;
   StandinKernel kernel;
   StandinUrlCache urlCache;
-  Platform platform{registry, text, shell, user32, app, files, urlHistory, kernel, urlCache};
+  StandinDatabases databases{files, text};
+  Platform platform{registry, text, shell, user32, app, files, urlHistory, kernel, urlCache, databases};
 
   StandinPlatformOf() { urlCache.deleteFilesThrough(files); }
 };

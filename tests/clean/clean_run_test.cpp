@@ -80,7 +80,9 @@ TEST_F(CleanRunTest, ClearsTheLastRunAndWritesOnlyTickedOptions) {
 }
 
 TEST_F(CleanRunTest, NothingTickedLeavesOnlyTheCompletedLineAndTheDoneLook) {
-  for (const CleanOption& option : kCleanOptions) box(option.box).userClick();
+  // Unticks the sixteen ticked at start; today's browsers' start unticked.
+  for (const CleanOption& option : kCleanOptions)
+    if (startsTicked(option)) box(option.box).userClick();
   ASSERT_TRUE(form.Command2->enabled());
   press();
   EXPECT_EQ(lines(), std::vector<std::wstring>{L"->Completed<-"});

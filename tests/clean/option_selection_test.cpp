@@ -40,6 +40,22 @@ TEST_F(SelectionTest, GroupBoxSetsItsMembersWithTheEnableAtItsPlace) {
   }
 }
 
+// Today's browsers' box starts unticked; it ticks and unticks its five like
+// the others, enabling the button before its first member.
+TEST_F(SelectionTest, TheFourthGroupBoxSetsItsFiveWithTheEnableBeforeTheFirst) {
+  box("Check1").userClick();
+  ASSERT_FALSE(form.Command2->enabled());
+  ChangeLog log(screen);
+  box("Check4").userClick();
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"Check4=1", "Command2 enabled", "chWebHis=1", "chWebCache=1",
+                                                   "chWebCook=1", "chWebForms=1", "chWebSess=1"}));
+  log.entries.clear();
+  box("Check4").userClick();
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"Check4=0", "chWebHis=0", "chWebCache=0", "chWebCook=0",
+                                                   "chWebForms=0", "chWebSess=0", "Command2 disabled"}));
+  for (const char* other : {"chHis", "chWM", "Check2", "Check3"}) EXPECT_EQ(box(other).value(), 1) << other;
+}
+
 TEST_F(SelectionTest, ButtonFollowsTheLastGroupThatChangedWhateverTheOptions) {
   box("Check1").userClick();
   EXPECT_FALSE(form.Command2->enabled()) << "twelve options are still ticked";
@@ -66,19 +82,19 @@ TEST_F(SelectionTest, ViewLinkShowsTheCleanPageOnItsGroupsPanelOnly) {
   const struct {
     const char* link;
     const char* panel;
-  } cases[] = {{"Label20", "Picture1"}, {"Label21", "Picture2"}, {"Label22", "Picture3"}};
+  } cases[] = {{"Label20", "Picture1"}, {"Label21", "Picture2"}, {"Label22", "Picture3"}, {"Label25", "Picture6"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.link);
     ChangeLog log(screen);
     screen.click(control(c.link));
     EXPECT_TRUE(form.Picture4->visible());
-    EXPECT_EQ(shown({"Picture1", "Picture2", "Picture3"}), std::vector<std::string>{c.panel});
+    EXPECT_EQ(shown({"Picture1", "Picture2", "Picture3", "Picture6"}), std::vector<std::string>{c.panel});
     for (const auto& entry : log.entries) EXPECT_EQ(entry.find('='), std::string::npos) << "no box changes: " << entry;
     EXPECT_TRUE(form.Command2->enabled());
   }
   // Again on the panel in view: nothing visible changes.
   ChangeLog log(screen);
-  screen.click(control("Label22"));
+  screen.click(control("Label25"));
   EXPECT_TRUE(log.entries.empty());
 }
 

@@ -10,6 +10,7 @@
 #include "cleaners/clear_d.h"
 #include "cleaners/cleaner_context.h"
 #include "platform/folder_source.h"
+#include "platform/standin/databases_standin.h"
 #include "platform/standin/files_standin.h"
 #include "platform/standin/kernel_standin.h"
 #include "platform/standin/recording_shell.h"
@@ -27,11 +28,13 @@ struct HarnessParts {
   Kernel* kernel = nullptr;
   UrlCache* urlCache = nullptr;
   UrlHistory* urlHistory = nullptr;
+  Databases* databases = nullptr;
 };
 
 struct CleanerHarness {
   CleanerHarness(Registry& registry, Text& text, bool sortedStatus = false, HarnessParts given = {})
       : ownFiles(text),
+        ownDatabases(ownFiles, text),
         platform{registry,
                  text,
                  shell,
@@ -40,7 +43,8 @@ struct CleanerHarness {
                  given.files ? *given.files : ownFiles,
                  given.urlHistory ? *given.urlHistory : urlHistory,
                  given.kernel ? *given.kernel : standinKernel,
-                 given.urlCache ? *given.urlCache : standinCache},
+                 given.urlCache ? *given.urlCache : standinCache,
+                 given.databases ? *given.databases : ownDatabases},
         window("Test", {0, 0, 1000, 1000},
                [&text](const std::wstring& a, const std::wstring& b) { return text.CompareIgnoreCase(a, b); }),
         status(window.add<tk::ListBox>(window, "List1", tk::Twips{0, 0, 100, 100}, sortedStatus)),
@@ -64,6 +68,7 @@ struct CleanerHarness {
   RecordingUser32 user32;
   StandinAppHost app;
   StandinFiles ownFiles;
+  StandinDatabases ownDatabases;
   Platform platform;
   tk::Window window;
   tk::ListBox& status;

@@ -68,6 +68,9 @@ class FilesWithFolders : public Files {
   BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) override {
     return files_.GetFileInformationByHandle(file, information);
   }
+  bool ReadFile(FileHandle file, std::size_t limit, std::string* bytes) override {
+    return files_.ReadFile(file, limit, bytes);
+  }
   BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override {
     return files_.SetFileAttributesByHandle(file, attributes);
   }

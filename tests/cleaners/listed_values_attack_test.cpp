@@ -226,6 +226,10 @@ class ScriptedRegistry : public Registry {
     *name = extra->second[past];
     return ERROR_SUCCESS_;
   }
+  LONG RegCreateKeyExA(RegKey root, const std::string& subKey, DWORD samDesired, RegKey* result,
+                       DWORD* disposition) override {
+    return inner_.RegCreateKeyExA(root, subKey, samDesired, result, disposition);
+  }
   LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                       DWORD cbData) override {
     return inner_.RegSetValueExA(key, valueName, type, data, cbData);

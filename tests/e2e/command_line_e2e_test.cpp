@@ -374,7 +374,8 @@ TEST(CommandLineE2E, ASeededProfileWithNothingHeldEndsWithStatusZeroAndAPreviewF
   EXPECT_EQ(cleanErrors.named, std::vector<std::wstring>{});
   EXPECT_EQ(clean.status, 0);
   EXPECT_EQ(cleanErrors.summary.rfind(L"Erased ", 0), 0u);
-  EXPECT_NE(cleanErrors.summary.find(L"; not erased 0 (Windows 0, Browser 0, Programs 0)."), std::wstring::npos)
+  EXPECT_NE(cleanErrors.summary.find(L"; not erased 0 (Windows 0, Browser 0, Programs 0, Web browsers 0)."),
+            std::wstring::npos)
       << std::string(cleanErrors.summary.begin(), cleanErrors.summary.end());
   for (const seed::ManifestEntry& e : profile.manifest())
     if (e.role == L"trace" || e.role == L"held") {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "tests/clean/all_status_lines.h"
 #include "tests/e2e/running_program.h"
@@ -116,6 +117,65 @@ TEST(WindowE2E, ClosingWithTheStartupBoxUntickedRemovesTheEntry) {
     ASSERT_TRUE(program.closeAndWait());
     std::wstring data;
     EXPECT_FALSE(startupEntry(&data));
+  }
+}
+
+constexpr const wchar_t* kRememberedKey = L"Software\\Tolvane";
+constexpr const wchar_t* kWebBoxes[] = {L"chWebHis", L"chWebCache", L"chWebCook", L"chWebForms", L"chWebSess"};
+constexpr const wchar_t* kWebValues[] = {L"webhistory", L"webcache", L"webcookies", L"webforms", L"websessions"};
+
+// The five remembered values as REG_DWORD numbers, -1 for one missing or of another form.
+std::vector<int> rememberedTicks() {
+  std::vector<int> ticks;
+  for (const wchar_t* name : kWebValues) {
+    DWORD value = 0, size = sizeof value;
+    const LONG rc = RegGetValueW(HKEY_CURRENT_USER, kRememberedKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size);
+    ticks.push_back(rc == ERROR_SUCCESS ? static_cast<int>(value) : -1);
+  }
+  return ticks;
+}
+
+// Every other test starts as a fresh profile does: today's browsers unticked.
+void forgetRememberedTicks() {
+  for (const wchar_t* name : kWebValues) RegDeleteKeyValueW(HKEY_CURRENT_USER, kRememberedKey, name);
+}
+
+std::vector<int> webTicks(const RunningProgram& program) {
+  std::vector<int> ticks;
+  for (const wchar_t* box : kWebBoxes) ticks.push_back(program.checked(box) ? 1 : 0);
+  return ticks;
+}
+
+// Today's browsers' ticks are written as the window closes, or as the user
+// logs off, and ticked again at the next start.
+TEST(WindowE2E, TheFourthGroupsTicksAreRememberedFromOneStartToTheNext) {
+  forgetRememberedTicks();
+  struct Forget {
+    ~Forget() { forgetRememberedTicks(); }
+  } forgetAtTheEnd;  // also when an assertion ends the test early
+  {
+    RunningProgram program;
+    EXPECT_EQ(webTicks(program), (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_FALSE(program.checked(L"Check4"));
+    program.press(L"chWebCache");
+    program.press(L"chWebSess");
+    ASSERT_TRUE(program.closeAndWait());
+  }
+  EXPECT_EQ(rememberedTicks(), (std::vector<int>{0, 1, 0, 0, 1}));
+  {
+    RunningProgram program;
+    EXPECT_EQ(webTicks(program), (std::vector<int>{0, 1, 0, 0, 1}));
+    EXPECT_FALSE(program.checked(L"Check4"));
+    EXPECT_TRUE(program.checked(L"chHis"));
+    program.press(L"Check4");
+    EXPECT_TRUE(program.askThenLogOff());
+    ASSERT_TRUE(program.waitForExit());
+  }
+  EXPECT_EQ(rememberedTicks(), (std::vector<int>{1, 1, 1, 1, 1}));
+  {
+    RunningProgram program;
+    EXPECT_EQ(webTicks(program), (std::vector<int>{1, 1, 1, 1, 1}));
+    EXPECT_TRUE(program.checked(L"Check4"));
   }
 }
 

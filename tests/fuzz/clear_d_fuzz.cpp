@@ -55,7 +55,7 @@
 #include "platform/standin/files_standin.h"
 #include "platform/standin/registry_standin.h"
 #include "platform/standin/text_standin.h"
-#include "platform/standin/utf8_text.h"
+#include "platform/utf8_text.h"
 #include "tests/cleaners/cleaner_harness.h"
 #include "tests/cleaners/files_with_folders.h"
 #include "tests/fuzz/fuzz_input.h"

@@ -63,6 +63,9 @@ class AnsiPathRules : public Files {
   BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) override {
     return passed(files_.GetFileInformationByHandle(file, information));
   }
+  bool ReadFile(FileHandle file, std::size_t limit, std::string* bytes) override {
+    return files_.ReadFile(file, limit, bytes);
+  }
   BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override {
     return passed(files_.SetFileAttributesByHandle(file, attributes));
   }

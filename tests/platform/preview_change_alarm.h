@@ -67,6 +67,11 @@ class AlarmRegistry : public Registry {
   LONG RegEnumKeyExW(RegKey key, DWORD index, std::wstring* name) override {
     return real_.RegEnumKeyExW(key, index, name);
   }
+  LONG RegCreateKeyExA(RegKey, const std::string& subKey, DWORD, RegKey* result, DWORD*) override {
+    alarm_.raise("RegCreateKeyExA " + subKey);
+    if (result != nullptr) *result = RegKey{};
+    return ERROR_ACCESS_DENIED_;
+  }
   LONG RegSetValueExA(RegKey, const std::string& name, DWORD, const std::uint8_t*, DWORD) override {
     alarm_.raise("RegSetValueExA " + name);
     return ERROR_ACCESS_DENIED_;
@@ -107,6 +112,9 @@ class AlarmFiles : public Files, AlarmLastError {
   }
   BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) override {
     return passing(), real_.GetFileInformationByHandle(file, information);
+  }
+  bool ReadFile(FileHandle file, std::size_t limit, std::string* bytes) override {
+    return passing(), real_.ReadFile(file, limit, bytes);
   }
   BOOL SetFileAttributesByHandle(FileHandle, DWORD attributes) override {
     return refuse(alarm_, "SetFileAttributesByHandle " + std::to_string(attributes), FALSE_);
@@ -190,6 +198,27 @@ class AlarmUrlCache : public UrlCache, AlarmLastError {
   ChangeAlarm& alarm_;
 };
 
+// A database opened to be changed is a change; a copy in memory is not.
+class AlarmDatabases : public Databases {
+ public:
+  AlarmDatabases(Databases& real, ChangeAlarm& alarm) : real_(real), alarm_(alarm) {}
+  int openToChange(const std::wstring& path, sqlite3** db) override {
+    alarm_.raise("openToChange " + std::string(path.begin(), path.end()));
+    *db = nullptr;
+    return 14;  // SQLITE_CANTOPEN
+  }
+  int openCopy(const std::wstring& path, DatabaseCopies& copies, sqlite3** db) override {
+    return real_.openCopy(path, copies, db);
+  }
+  bool isCheckedFile(sqlite3* db, FileHandle checked) override { return real_.isCheckedFile(db, checked); }
+  void leftAlone(const std::wstring& item) override { real_.leftAlone(item); }
+  void expectGone(const std::wstring& path, const std::string& query) override { real_.expectGone(path, query); }
+
+ private:
+  Databases& real_;
+  ChangeAlarm& alarm_;
+};
+
 class AlarmUrlHistory : public UrlHistory {
  public:
   AlarmUrlHistory(UrlHistory& real, ChangeAlarm& alarm) : real_(real), alarm_(alarm) {}
@@ -262,7 +291,8 @@ struct AlarmPlatform {
         files(real.files, alarm),
         urlHistory(real.urlHistory, alarm),
         urlCache(real.urlCache, alarm),
-        platform{registry, real.text, shell, user32, app, files, urlHistory, real.kernel, urlCache} {}
+        databases(real.databases, alarm),
+        platform{registry, real.text, shell, user32, app, files, urlHistory, real.kernel, urlCache, databases} {}
   AlarmPlatform(const AlarmPlatform&) = delete;
   AlarmPlatform& operator=(const AlarmPlatform&) = delete;
 
@@ -274,10 +304,11 @@ struct AlarmPlatform {
   AlarmFiles files;
   AlarmUrlHistory urlHistory;
   AlarmUrlCache urlCache;
+  AlarmDatabases databases;
   Platform platform;
 };
 
 // An area added to Platform is watched here too before this builds again.
-static_assert(sizeof(Platform) == 9 * sizeof(void*), "AlarmPlatform watches every area of Platform");
+static_assert(sizeof(Platform) == 10 * sizeof(void*), "AlarmPlatform watches every area of Platform");
 
 }  // namespace tv

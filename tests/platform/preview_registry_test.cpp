@@ -308,6 +308,20 @@ TEST(PreviewRegistry, RefusesToOpenALinkToItsTargetOrToChangeItsLinkValue) {
             "0 type 1 size 8 data notepad" + std::string(1, '\0'));
 }
 
+TEST(PreviewRegistry, RefusesToMakeAKeyAndMakesNone) {
+  StandinRegistry real;
+  real.createKey(HKEY_CURRENT_USER_, "Software\\There");
+  PreviewRegistry preview(real);
+  for (const char* path : {"Software\\New", "Software\\There"}) {
+    SCOPED_TRACE(path);
+    RegKey key{0xdeadbeef};
+    EXPECT_EQ(preview.RegCreateKeyExA(HKEY_CURRENT_USER_, path, KEY_ALL_ACCESS_, &key, nullptr), ERROR_ACCESS_DENIED_);
+    EXPECT_EQ(key, RegKey{});
+  }
+  EXPECT_FALSE(real.keyExists(HKEY_CURRENT_USER_, "Software\\New"));
+  EXPECT_EQ(real.callCount(StandinRegistry::Op::CreateKey), 0);
+}
+
 TEST(PreviewRegistry, RefusesAWideReadItCannotAnswerWithoutTheCodePage) {
   StandinRegistry real;
   seed(real);

@@ -137,6 +137,41 @@ TEST_F(StandinRegistryTest, OpenKeyNeverCreatesAndGetsWhatTheKeyAllows) {
   reg.RegCloseKey(key);
 }
 
+TEST_F(StandinRegistryTest, CreateKeyMakesTheMissingKeysOrOpensTheOneThere) {
+  const struct {
+    const char* path;
+    DWORD disposition;
+  } cases[] = {
+      {"Software\\Made\\Deeper", REG_CREATED_NEW_KEY_},
+      {"software\\MADE\\deeper", REG_OPENED_EXISTING_KEY_},
+      {"Software\\Test", REG_OPENED_EXISTING_KEY_},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    RegKey key = kPoison;
+    DWORD disposition = 0;
+    ASSERT_EQ(reg.RegCreateKeyExA(HKEY_CURRENT_USER_, c.path, KEY_ALL_ACCESS_, &key, &disposition), ERROR_SUCCESS_);
+    EXPECT_EQ(disposition, c.disposition);
+    const std::uint8_t one[4] = {1, 0, 0, 0};
+    EXPECT_EQ(reg.RegSetValueExA(key, "set", REG_DWORD_, one, 4), ERROR_SUCCESS_);
+    EXPECT_EQ(reg.RegCloseKey(key), ERROR_SUCCESS_);
+    EXPECT_TRUE(reg.value(HKEY_CURRENT_USER_, c.path, "set").has_value());
+  }
+  EXPECT_EQ(reg.valueNames(HKEY_CURRENT_USER_, "Software\\Test"), (std::vector<std::string>{"Count", "Name", "set"}));
+
+  // Below a key the user may not change, nothing is made.
+  reg.refuseFullAccess(HKEY_CURRENT_USER_, "Software\\Test");
+  RegKey key = kPoison;
+  EXPECT_EQ(reg.RegCreateKeyExA(HKEY_CURRENT_USER_, "Software\\Test\\New", KEY_ALL_ACCESS_, &key, nullptr),
+            ERROR_ACCESS_DENIED_);
+  EXPECT_EQ(key, RegKey{});
+  EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER_, "Software\\Test\\New"));
+  reg.failNext(Op::CreateKey, 1013);
+  EXPECT_EQ(reg.RegCreateKeyExA(HKEY_CURRENT_USER_, "Software\\Other", KEY_ALL_ACCESS_, &key, nullptr), 1013);
+  EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER_, "Software\\Other"));
+  EXPECT_EQ(reg.openKeyCount(), 0);
+}
+
 TEST_F(StandinRegistryTest, EveryCallOnAnUnknownHandleIsRefused) {
   RegKey closed = open("Software\\Test");
   ASSERT_EQ(reg.RegCloseKey(closed), ERROR_SUCCESS_);

@@ -13,7 +13,7 @@
 
 #include "platform/standin/files_standin.h"
 #include "platform/standin/text_standin.h"
-#include "platform/standin/utf8_text.h"
+#include "platform/utf8_text.h"
 #include "tests/platform/file_operation_cases.h"
 #include "tests/platform/folder_listing_cases.h"
 

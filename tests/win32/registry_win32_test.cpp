@@ -200,6 +200,31 @@ std::string Bytes(const char* data, std::size_t n) {
   return out;
 }
 
+// Makes keys below `path`, and opens those already there, through RegCreateKeyExA.
+std::string CreateProbe(Registry& reg, const std::string& path) {
+  std::ostringstream out;
+  for (const char* sub : {"\\Made\\Deeper", "\\made\\DEEPER", "\\Sub", "", "\\Made\\"}) {
+    RegKey key{0xdeadbeef};
+    DWORD disposition = 0xdead;
+    const LONG rc = reg.RegCreateKeyExA(HKEY_CURRENT_USER_, path + sub, KEY_ALL_ACCESS_, &key, &disposition);
+    out << "create " << sub << ": " << rc << " " << Handle(key) << " " << disposition;
+    if (rc == ERROR_SUCCESS_) {
+      const std::uint8_t word[] = {1, 0, 0, 0};
+      out << " set " << reg.RegSetValueExA(key, "Word", REG_DWORD_, word, 4) << " close " << reg.RegCloseKey(key);
+    }
+    out << "\n";
+  }
+  RegKey key{0xdeadbeef};
+  out << "read only: " << reg.RegCreateKeyExA(HKEY_CURRENT_USER_, path + "\\Sub", KEY_READ_, &key, nullptr);
+  if (key != RegKey{0xdeadbeef} && key != RegKey{}) {
+    const std::uint8_t word[] = {1, 0, 0, 0};
+    out << " set " << reg.RegSetValueExA(key, "Word", REG_DWORD_, word, 4);
+    reg.RegCloseKey(key);
+  }
+  out << "\n";
+  return out.str();
+}
+
 const struct {
   const char* what;
   bool readOnly;  // the key refuses full access
@@ -364,6 +389,8 @@ const struct {
            << reg.RegDeleteValueA(key, "Name") << " close " << reg.RegCloseKey(key) << "\n";
        return out.str();
      }},
+    {"creating", false, CreateProbe},
+    {"creating below a key that refuses full access", true, CreateProbe},
 };
 
 TEST(StandinMatchesWindowsTest, SameCallsSameAnswers) {

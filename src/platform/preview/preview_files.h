@@ -57,6 +57,10 @@ class PreviewFiles : public Files {
   FileHandle ReOpenFile(FileHandle file, DWORD access, DWORD share, DWORD flags) override;
   bool GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) override;
   BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) override;
+  // A read changes nothing.
+  bool ReadFile(FileHandle file, std::size_t limit, std::string* bytes) override {
+    return real_.ReadFile(file, limit, bytes);
+  }
   BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override;
   BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override;
   BOOL SetFileDispositionExByHandle(FileHandle file, DWORD flags) override;

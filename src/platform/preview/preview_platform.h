@@ -15,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "platform/preview/preview_app_host.h"
+#include "platform/preview/preview_databases.h"
 #include "platform/preview/preview_files.h"
 #include "platform/preview/preview_kernel.h"
 #include "platform/preview/preview_refusals.h"
@@ -35,7 +36,7 @@ namespace tv {
 // wrapper does not build until it decides to pass, model or refuse it. One
 // given a body in the interface runs that body in a wrapper, never the real
 // backend's.)
-inline constexpr std::size_t kPreviewWrappedAreas = 9;
+inline constexpr std::size_t kPreviewWrappedAreas = 10;
 static_assert(sizeof(Platform) == kPreviewWrappedAreas * sizeof(void*),
               "Platform has an area the preview does not wrap: give it a Preview wrapper and count it here");
 
@@ -50,7 +51,8 @@ struct PreviewPlatform {
         urlCache(real.urlCache, files),
         urlHistory(real.urlHistory, urlCache),
         kernel(real.kernel),
-        platform{registry, text, shell, user32, app, files, urlHistory, kernel, urlCache} {}
+        databases(real.databases),
+        platform{registry, text, shell, user32, app, files, urlHistory, kernel, urlCache, databases} {}
   PreviewPlatform(const PreviewPlatform&) = delete;
   PreviewPlatform& operator=(const PreviewPlatform&) = delete;
 
@@ -64,6 +66,7 @@ struct PreviewPlatform {
   PreviewUrlCache urlCache;
   PreviewUrlHistory urlHistory;
   PreviewKernel kernel;
+  PreviewDatabases databases;
   Platform platform;
 };
 

@@ -132,6 +132,11 @@ LONG PreviewRegistry::RegOpenKeyA(RegKey root, const std::string& subKey, RegKey
   return opened(root, 0, true, std::move(*path), result);
 }
 
+LONG PreviewRegistry::RegCreateKeyExA(RegKey, const std::string&, DWORD, RegKey* result, DWORD*) {
+  if (result != nullptr) *result = RegKey{};
+  return ERROR_ACCESS_DENIED_;
+}
+
 LONG PreviewRegistry::RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type, std::uint8_t* data,
                                        DWORD* cbData) {
   const std::optional<KeyPath> path = paths_.of(key);

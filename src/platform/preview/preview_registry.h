@@ -52,6 +52,10 @@ class PreviewRegistry : public Registry {
   // Sub-keys are never created or deleted here: the real key's answer.
   LONG RegEnumKeyExA(RegKey key, DWORD index, std::string* name) override;
   LONG RegEnumKeyExW(RegKey key, DWORD index, std::wstring* name) override;
+  // Refused (ERROR_ACCESS_DENIED): a key made is not modelled, and nothing the
+  // program previews makes one.
+  LONG RegCreateKeyExA(RegKey root, const std::string& subKey, DWORD samDesired, RegKey* result,
+                       DWORD* disposition) override;
   LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                       DWORD cbData) override;
   LONG RegDeleteValueA(RegKey key, const std::string& valueName) override;

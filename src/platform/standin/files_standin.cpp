@@ -7,7 +7,7 @@
 #include "platform/ascii_case.h"
 #include "platform/standin/dos_attributes.h"
 #include "platform/standin/host_entry.h"
-#include "platform/standin/utf8_text.h"
+#include "platform/utf8_text.h"
 
 namespace tv {
 namespace fs = std::filesystem;

@@ -98,6 +98,8 @@ class StandinFiles : public Files {
   bool GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) override;
   // The attributes as listed, and the host's link count.
   BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) override;
+  // Reads the file the handle holds where it is now, never through a link.
+  bool ReadFile(FileHandle file, std::size_t limit, std::string* bytes) override;
   BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override;
   BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override;
   BOOL SetFileDispositionExByHandle(FileHandle file, DWORD flags) override;
@@ -135,6 +137,8 @@ class StandinFiles : public Files {
   void setFolder(KnownFolder folder, std::wstring path) { folders_[folder] = std::move(path); }
   void forgetFolder(KnownFolder folder) { folders_.erase(folder); }
   int openHandleCount() const { return static_cast<int>(handles_.size()); }
+  // Where the open entry is now, as the host names it; nothing for a handle not open.
+  std::optional<std::filesystem::path> hostOf(FileHandle file);
 
   DWORD GetLastError() override { return lastError_; }
   const std::vector<Call>& calls() const { return calls_; }

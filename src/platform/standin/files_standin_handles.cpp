@@ -9,7 +9,7 @@
 
 #include "platform/standin/files_standin.h"
 #include "platform/standin/host_entry.h"
-#include "platform/standin/utf8_text.h"
+#include "platform/utf8_text.h"
 
 namespace tv {
 namespace fs = std::filesystem;
@@ -163,6 +163,42 @@ bool StandinFiles::GetFinalPathNameByHandleW(FileHandle file, std::wstring* path
   }
   *path = *windows;
   return true;
+}
+
+std::optional<fs::path> StandinFiles::hostOf(FileHandle file) {
+  const OpenEntry* open = openEntry(file);
+  if (open == nullptr) return std::nullopt;
+  return currentHost(*open);
+}
+
+bool StandinFiles::ReadFile(FileHandle file, std::size_t limit, std::string* bytes) {
+  bytes->clear();
+  const OpenEntry* open = openEntry(file);
+  if (open == nullptr) {
+    lastError_ = static_cast<DWORD>(ERROR_INVALID_HANDLE_);
+    return false;
+  }
+  const int descriptor = ::open(currentHost(*open).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) {
+    lastError_ = static_cast<DWORD>(ERROR_ACCESS_DENIED_);
+    return false;
+  }
+  char buffer[65536];
+  bool whole = true;
+  for (;;) {
+    const ssize_t read = ::read(descriptor, buffer, sizeof buffer);
+    if (read <= 0) {
+      whole = read == 0;
+      break;
+    }
+    if (bytes->size() + static_cast<std::size_t>(read) > limit) {
+      whole = false;
+      break;
+    }
+    bytes->append(buffer, static_cast<std::size_t>(read));
+  }
+  ::close(descriptor);
+  return whole;
 }
 
 BOOL StandinFiles::GetFileInformationByHandle(FileHandle file, FileInformation* information) {

@@ -9,7 +9,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/standin/kernel_standin.h"
-#include "platform/standin/utf8_text.h"
+#include "platform/utf8_text.h"
 
 namespace tv {
 namespace {

@@ -213,7 +213,10 @@ LONG StandinRegistry::openKey(RegKey root, const std::string& subKey, DWORD opti
   if (LONG rc = walk(parent.node, parts, (options & REG_OPTION_OPEN_LINK_) != 0, 0, &node); rc != ERROR_SUCCESS_) {
     return rc;
   }
+  return openHandle(node, samDesired, result);
+}
 
+LONG StandinRegistry::openHandle(const std::shared_ptr<Node>& node, DWORD samDesired, RegKey* result) {
   DWORD wanted = MapGenericRights(samDesired);
   DWORD granted = wanted & ~kMaximumAllowed;
   if (wanted & kMaximumAllowed) granted |= node->refusesFullAccess ? KEY_READ_ : KEY_ALL_ACCESS_;
@@ -251,6 +254,43 @@ LONG StandinRegistry::RegOpenKeyA(RegKey root, const std::string& subKey, RegKey
     return record(std::move(call), ERROR_SUCCESS_);
   }
   return record(std::move(call), openKey(root, subKey, 0, kMaximumAllowed, result));
+}
+
+LONG StandinRegistry::RegCreateKeyExA(RegKey root, const std::string& subKey, DWORD samDesired, RegKey* result,
+                                      DWORD* disposition) {
+  Call call = MakeCall(Op::CreateKey, root, subKey, samDesired);
+  if (auto fault = injectedFault(Op::CreateKey)) {
+    if (result) *result = RegKey{};
+    return record(std::move(call), *fault);
+  }
+  if (!root) return record(std::move(call), ERROR_INVALID_HANDLE_);
+  if (result == nullptr) return record(std::move(call), kErrorInvalidParameter);
+  *result = RegKey{};
+  OpenHandle parent;
+  if (LONG rc = resolve(root, &parent); rc != ERROR_SUCCESS_) return record(std::move(call), rc);
+  std::vector<std::string> parts;
+  if (!SplitPath(subKey, &parts)) return record(std::move(call), kErrorBadPathname);
+
+  // Each missing key is made below the one before; a link on the way leads on.
+  std::shared_ptr<Node> node = parent.node;
+  bool made = false;
+  for (const std::string& part : parts) {
+    auto it = node->subkeys.find(part);
+    if (it == node->subkeys.end()) {
+      if (node->refusesFullAccess) return record(std::move(call), ERROR_ACCESS_DENIED_);
+      node = node->subkeys[part] = std::make_shared<Node>();
+      made = true;
+      continue;
+    }
+    node = it->second;
+    if (node->isLink) {
+      if (LONG rc = followLink(*node, 1, &node); rc != ERROR_SUCCESS_) return record(std::move(call), rc);
+    }
+  }
+  const LONG opened = openHandle(node, samDesired, result);
+  if (opened == ERROR_SUCCESS_ && disposition != nullptr)
+    *disposition = made ? REG_CREATED_NEW_KEY_ : REG_OPENED_EXISTING_KEY_;
+  return record(std::move(call), opened);
 }
 
 LONG StandinRegistry::RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type, std::uint8_t* data,

@@ -22,7 +22,18 @@ struct RegNameLess {
 
 class StandinRegistry : public Registry {
  public:
-  enum class Op { OpenKeyEx, OpenKey, QueryValue, SetValue, DeleteValue, CloseKey, QueryValueW, EnumValue, EnumKey };
+  enum class Op {
+    OpenKeyEx,
+    OpenKey,
+    QueryValue,
+    SetValue,
+    DeleteValue,
+    CloseKey,
+    QueryValueW,
+    EnumValue,
+    EnumKey,
+    CreateKey
+  };
 
   // A value: a type and raw bytes, as the call that wrote it gave them. Windows
   // keeps strings in UTF-16 and converts them for the ANSI calls; here a string
@@ -70,6 +81,8 @@ class StandinRegistry : public Registry {
   LONG RegEnumKeyExA(RegKey key, DWORD index, std::string* name) override;
   // The same names read wide (recorded as Op::EnumKey, and failing with it).
   LONG RegEnumKeyExW(RegKey key, DWORD index, std::wstring* name) override;
+  LONG RegCreateKeyExA(RegKey root, const std::string& subKey, DWORD samDesired, RegKey* result,
+                       DWORD* disposition) override;
   LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                       DWORD cbData) override;
   LONG RegDeleteValueA(RegKey key, const std::string& valueName) override;
@@ -169,6 +182,8 @@ class StandinRegistry : public Registry {
   // value `name` (nothing: a name no value here can have).
   LONG queryValue(Call call, const std::optional<std::string>& name, DWORD* type, std::uint8_t* data, DWORD* cbData);
   LONG openKey(RegKey root, const std::string& subKey, DWORD options, DWORD samDesired, RegKey* result);
+  // A new handle on `node` with the rights asked for, or the refusal.
+  LONG openHandle(const std::shared_ptr<Node>& node, DWORD samDesired, RegKey* result);
   // Walks `parts` down from `node`, following every link met but, when
   // `openLink`, the last part's; `hops` counts the links followed so far.
   LONG walk(std::shared_ptr<Node> node, const std::vector<std::string>& parts, bool openLink, int hops,

@@ -179,6 +179,9 @@ class CheckBox : public Control {
   // What a user's click does: toggles the value (and so runs the handler).
   void userClick() { setValue(value_ == 1 ? 0 : 1); }
 
+  // The caption wraps onto more lines when it is wider than the box.
+  bool wordWrap = false;
+
  private:
   int value_ = 0;
 };

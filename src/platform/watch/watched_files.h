@@ -43,6 +43,9 @@ class WatchedFiles : public Files {
   BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) override {
     return inner_.GetFileInformationByHandle(file, information);
   }
+  bool ReadFile(FileHandle file, std::size_t limit, std::string* bytes) override {
+    return inner_.ReadFile(file, limit, bytes);
+  }
   BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override {
     return inner_.SetFileAttributesByHandle(file, attributes);
   }

@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/platform.h"
 #include "platform/watch/not_erased.h"
+#include "platform/watch/watched_databases.h"
 #include "platform/watch/watched_files.h"
 #include "platform/watch/watched_registry.h"
 #include "platform/watch/watched_url_cache.h"
@@ -17,8 +18,9 @@ struct WatchedPlatform {
       : registry(inner.registry, notErased, &inner.text),
         files(inner.files, inner.text, notErased),
         urlCache(inner.urlCache, notErased),
+        databases(inner.databases, inner.text, notErased),
         platform{registry, inner.text,       inner.shell,  inner.user32, inner.app,
-                 files,    inner.urlHistory, inner.kernel, urlCache} {}
+                 files,    inner.urlHistory, inner.kernel, urlCache,     databases} {}
   WatchedPlatform(const WatchedPlatform&) = delete;
   WatchedPlatform& operator=(const WatchedPlatform&) = delete;
 
@@ -27,6 +29,7 @@ struct WatchedPlatform {
   std::vector<NotErased::Item> notErasedItems() {
     files.collect();
     urlCache.collect();
+    databases.collect();
     return notErased.items();
   }
 
@@ -34,6 +37,7 @@ struct WatchedPlatform {
   WatchedRegistry registry;
   WatchedFiles files;
   WatchedUrlCache urlCache;
+  WatchedDatabases databases;
   Platform platform;
 };
 

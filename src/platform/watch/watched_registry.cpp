@@ -39,6 +39,13 @@ LONG WatchedRegistry::RegOpenKeyA(RegKey root, const std::string& subKey, RegKey
   return opened;
 }
 
+LONG WatchedRegistry::RegCreateKeyExA(RegKey root, const std::string& subKey, DWORD samDesired, RegKey* result,
+                                      DWORD* disposition) {
+  const LONG created = inner_.RegCreateKeyExA(root, subKey, samDesired, result, disposition);
+  opened(root, subKey, samDesired, created, result != nullptr ? *result : RegKey{});
+  return created;
+}
+
 LONG WatchedRegistry::RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type, std::uint8_t* data,
                                        DWORD* cbData) {
   const LONG queried = inner_.RegQueryValueExA(key, valueName, type, data, cbData);

@@ -48,6 +48,8 @@ class WatchedRegistry : public Registry {
     return inner_.RegEnumKeyExA(key, index, name);
   }
   LONG RegEnumKeyExW(RegKey key, DWORD index, std::wstring* name) override;
+  LONG RegCreateKeyExA(RegKey root, const std::string& subKey, DWORD samDesired, RegKey* result,
+                       DWORD* disposition) override;
   LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                       DWORD cbData) override {
     return inner_.RegSetValueExA(key, valueName, type, data, cbData);

@@ -23,6 +23,7 @@ class Win32Files : public Files {
   FileHandle ReOpenFile(FileHandle file, DWORD access, DWORD share, DWORD flags) override;
   bool GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) override;
   BOOL GetFileInformationByHandle(FileHandle file, FileInformation* information) override;
+  bool ReadFile(FileHandle file, std::size_t limit, std::string* bytes) override;
   BOOL SetFileAttributesByHandle(FileHandle file, DWORD attributes) override;
   BOOL SetFileDispositionByHandle(FileHandle file, BOOL deleteFile) override;
   BOOL SetFileDispositionExByHandle(FileHandle file, DWORD flags) override;

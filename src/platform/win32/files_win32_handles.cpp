@@ -41,6 +41,20 @@ bool Win32Files::GetFinalPathNameByHandleW(FileHandle file, std::wstring* path) 
   return false;
 }
 
+bool Win32Files::ReadFile(FileHandle file, std::size_t limit, std::string* bytes) {
+  bytes->clear();
+  LARGE_INTEGER start{};
+  if (!::SetFilePointerEx(toHandle(file), start, nullptr, FILE_BEGIN)) return false;
+  char buffer[65536];
+  for (;;) {
+    ::DWORD read = 0;
+    if (!::ReadFile(toHandle(file), buffer, sizeof buffer, &read, nullptr)) return false;
+    if (read == 0) return true;
+    if (bytes->size() + read > limit) return false;
+    bytes->append(buffer, read);
+  }
+}
+
 BOOL Win32Files::GetFileInformationByHandle(FileHandle file, FileInformation* information) {
   // Asked class by class: GetFileInformationByHandle itself (and FileIdInfo)
   // also queries the volume, which under Wine is a round trip to the mount

@@ -62,6 +62,14 @@ LONG Win32Registry::RegOpenKeyA(RegKey root, const std::string& subKey, RegKey* 
   return ::RegOpenKeyA(ToHkey(root), subKey.c_str(), slot.get());
 }
 
+LONG Win32Registry::RegCreateKeyExA(RegKey root, const std::string& subKey, DWORD samDesired, RegKey* result,
+                                    DWORD* disposition) {
+  HkeySlot slot(result);
+  DwordSlot dispositionSlot(disposition);
+  return ::RegCreateKeyExA(ToHkey(root), subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, samDesired, nullptr,
+                           slot.get(), dispositionSlot.get());
+}
+
 LONG Win32Registry::RegQueryValueExA(RegKey key, const std::string& valueName, DWORD* type, std::uint8_t* data,
                                      DWORD* cbData) {
   DwordSlot typeSlot(type);

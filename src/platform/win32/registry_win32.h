@@ -22,6 +22,8 @@ class Win32Registry : public Registry {
   LONG RegEnumValueA(RegKey key, DWORD index, std::string* name, DWORD* type) override;
   LONG RegEnumKeyExA(RegKey key, DWORD index, std::string* name) override;
   LONG RegEnumKeyExW(RegKey key, DWORD index, std::wstring* name) override;
+  LONG RegCreateKeyExA(RegKey root, const std::string& subKey, DWORD samDesired, RegKey* result,
+                       DWORD* disposition) override;
   LONG RegSetValueExA(RegKey key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                       DWORD cbData) override;
   LONG RegDeleteValueA(RegKey key, const std::string& valueName) override;

@@ -77,6 +77,7 @@ HWND Win32Binding::createChild(Bound& bound, HWND parent, int id) {
     // Not an automatic check box: the model decides the value and tells the window.
     windowClass = L"BUTTON";
     style |= BS_CHECKBOX | WS_TABSTOP;
+    if (static_cast<const tk::CheckBox&>(control).wordWrap) style |= BS_MULTILINE;
   } else if (kind == tk::Kind::CommandButton) {
     windowClass = L"BUTTON";
     style |= BS_PUSHBUTTON | WS_TABSTOP;

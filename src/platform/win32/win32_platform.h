@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/platform.h"
 #include "platform/win32/app_host_win32.h"
+#include "platform/win32/databases_win32.h"
 #include "platform/win32/files_win32.h"
 #include "platform/win32/kernel_win32.h"
 #include "platform/win32/registry_win32.h"
@@ -24,7 +25,8 @@ struct Win32Platform {
   Win32UrlHistory urlHistory;
   Win32Kernel kernel;
   Win32UrlCache urlCache;
-  Platform platform{registry, text, shell, user32, app, files, urlHistory, kernel, urlCache};
+  Win32Databases databases;
+  Platform platform{registry, text, shell, user32, app, files, urlHistory, kernel, urlCache, databases};
 };
 
 }  // namespace tv

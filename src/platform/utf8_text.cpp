@@ -1,4 +1,4 @@
-#include "platform/standin/utf8_text.h"
+#include "platform/utf8_text.h"
 
 #include <cstdint>
 
