@@ -5,10 +5,11 @@
 // lie where Windows keeps them: Chromium's user data twice (as Chromium and
 // as Chrome), and two Firefox profiles, one closed and one killed with its
 // write-ahead logs full. After `/clean /web` no file under the browsers'
-// folders holds a marker, the bookmarks, passwords and settings are byte for
-// byte as they were, and each browser starts again on its cleaned profile
-// and still has its bookmark. The preview lists the clean's lines and changes
-// no byte. A browser in use is named, and its database left as it was.
+// folders holds a marker, the bookmarked page's address is left only where
+// the bookmarks keep it (and in Chromium's history, without visits), the
+// bookmarks, passwords and settings are byte for byte as they were, and each
+// browser starts again on its cleaned profile and still has its bookmark. The preview lists the clean's lines and
+// changes no byte. A browser in use is named, and its database left as it was.
 #include <windows.h>
 // after windows.h, which it needs
 #include <shlobj.h>
@@ -121,10 +122,13 @@ bool anyLineHolds(const std::vector<std::wstring>& lines, const std::string& tex
                      [&](const std::wstring& line) { return printable(line).find(text) != std::string::npos; });
 }
 
-// The bookmarks' own stores, where the bookmarked page's address stays.
+// The bookmarks' own stores, where the bookmarked page's address stays; and
+// Chromium's history, which keeps a bookmarked page's address (as Chromium
+// does when it clears its history) with its counts reset.
 bool keepsBookmarks(const std::wstring& file) {
-  return endsWith(file, L"\\Bookmarks") || endsWith(file, L"\\Bookmarks.bak") || endsWith(file, L"\\places.sqlite") ||
-         endsWith(file, L"\\places.sqlite-wal") || file.find(L"\\bookmarkbackups\\") != std::wstring::npos;
+  return endsWith(file, L"\\Bookmarks") || endsWith(file, L"\\Bookmarks.bak") || endsWith(file, L"\\History") ||
+         endsWith(file, L"\\places.sqlite") || endsWith(file, L"\\places.sqlite-wal") ||
+         file.find(L"\\bookmarkbackups\\") != std::wstring::npos;
 }
 
 class WebBrowsersE2E : public ::testing::Test {
@@ -256,7 +260,12 @@ TEST_F(WebBrowsersE2E, CleanErasesEveryVisitAndKeepsBookmarksAndPasswords) {
                                   << describe(bookmarked);
   for (const auto& [file, bytes] : kept) EXPECT_TRUE(wholeFile(file) == bytes) << "changed: " << printable(file);
 
-  // Firefox's bookmark is still in places.sqlite, its visits gone.
+  // Chromium's history keeps no visit; Firefox's bookmark is still in
+  // places.sqlite, the visits gone.
+  for (const auto& userData : chromiumUserData())
+    EXPECT_TRUE(runUnixCommand(
+        profile_, python() + L" check-chromium-history '" + fromProfile(userData + L"\\Default\\History") + L"'"))
+        << printable(userData);
   for (const wchar_t* name : kFirefoxProfiles)
     EXPECT_TRUE(
         runUnixCommand(profile_, python() + L" check-firefox-bookmark '" + fromProfile(firefoxProfile(name)) + L"'"))

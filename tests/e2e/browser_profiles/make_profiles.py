@@ -9,8 +9,10 @@ then checks with sqlite3 that the databases really hold the markers and writes
 OUT/markers-before.txt (which files hold which marker).
 
 `make_profiles.py check-firefox-bookmark PROFILE` checks in places.sqlite
-(and its write-ahead log) that the bookmark is there and its page has no
-visits; `make_profiles.py relaunch-chromium USER_DATA` and
+(and its write-ahead log) that the bookmark is there and no visit is left;
+`make_profiles.py check-chromium-history HISTORY` that Chromium's history
+keeps no visit and no address but the bookmarked page's, its counts reset;
+`make_profiles.py relaunch-chromium USER_DATA` and
 `make_profiles.py relaunch-firefox ROAMING_PROFILE LOCAL_PROFILE` start the
 browser again on a copy of a (cleaned) profile, load the bookmarked page and
 check that the browser still has the bookmark; status 0 when all went well.
@@ -747,22 +749,39 @@ def linux_only(folder, names):
 
 
 def check_firefox_bookmark(profile):
-    """After a clean: the bookmark is there, its page's visits gone."""
-    found = rows(profile + "/places.sqlite",
-                 "SELECT p.url, b.title, p.visit_count,"
-                 " (SELECT count(*) FROM moz_historyvisits v WHERE v.place_id = p.id)"
-                 " FROM moz_bookmarks b JOIN moz_places p ON p.id = b.fk")
+    """After a clean: the bookmark is there, no visit is left."""
+    places = profile + "/places.sqlite"
+    found = rows(places, "SELECT p.url, b.title, p.visit_count,"
+                         " (SELECT count(*) FROM moz_historyvisits v WHERE v.place_id = p.id)"
+                         " FROM moz_bookmarks b JOIN moz_places p ON p.id = b.fk")
     mine = [r for r in found if r[0].endswith(BOOKMARKED_PATH) and r[1] == BOOKMARK_TITLE]
     if not mine:
         raise RuntimeError("no bookmark of %s in %s: %s" % (BOOKMARKED_PATH, profile, found))
     if any(r[2] != 0 or r[3] != 0 for r in mine):
         raise RuntimeError("the bookmarked page still has visits (url, title, visit_count, visits): %s" % mine)
+    visits = rows(places, "SELECT count(*) FROM moz_historyvisits")[0][0]
+    if visits:
+        raise RuntimeError("%d visits left in %s" % (visits, places))
     log("the bookmark is kept, without its visits:", mine)
+
+
+def check_chromium_history(history):
+    """After a clean: no visit is left; the only address a clean may keep is
+    the bookmarked page's, its counts reset, as Chromium keeps it itself."""
+    visits = rows(history, "SELECT count(*) FROM visits")[0][0]
+    urls = rows(history, "SELECT url, visit_count, typed_count FROM urls")
+    kept = [r for r in urls if not (r[0].endswith(BOOKMARKED_PATH) and r[1] == 0 and r[2] == 0)]
+    if visits or kept:
+        raise RuntimeError("%s keeps %d visits and these addresses (url, visit_count, typed_count): %s"
+                           % (history, visits, kept))
+    log("no visit is left in", history, urls)
 
 
 def main(argv):
     if len(argv) == 3 and argv[1] == "make":
         make(os.path.abspath(argv[2]))
+    elif len(argv) == 3 and argv[1] == "check-chromium-history":
+        check_chromium_history(argv[2])
     elif len(argv) == 3 and argv[1] == "check-firefox-bookmark":
         check_firefox_bookmark(argv[2])
     elif len(argv) == 3 and argv[1] == "relaunch-chromium":
