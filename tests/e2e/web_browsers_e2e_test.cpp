@@ -2,14 +2,15 @@
 // chromium and firefox-esr visited pages of a local server whose addresses,
 // titles, cookies, storage and form values carry marker strings, bookmarked
 // one page and kept a password (tests/e2e/browser_profiles/). The profiles
-// lie where Windows keeps them: Chromium's user data twice (as Chromium and
-// as Chrome), and two Firefox profiles, one closed and one killed with its
-// write-ahead logs full. After `/clean /web` no file under the browsers'
-// folders holds a marker, the bookmarked page's address is left only where
-// the bookmarks keep it (and in Chromium's history, without visits), the
-// bookmarks, passwords and settings are byte for byte as they were, and each
-// browser starts again on its cleaned profile and still has its bookmark. The preview lists the clean's lines and
-// changes no byte. A browser in use is named, and its database left as it was.
+// lie where Windows keeps them: Chromium's user data (two profiles) twice, as
+// Chromium and as Chrome, and two Firefox profiles, one closed and one killed
+// with its write-ahead logs full. After `/clean /web` no file under the
+// browsers' folders holds a marker, the bookmarked page's address is left
+// only where the bookmarks keep it (and in Chromium's history, without
+// visits), the bookmarks, passwords and settings are byte for byte as they
+// were, and each browser starts again on its cleaned profile and still has
+// its bookmark. The preview lists the clean's lines and changes no byte. A
+// browser in use is named, and its database left as it was.
 #include <windows.h>
 // after windows.h, which it needs
 #include <shlobj.h>
@@ -174,6 +175,8 @@ class WebBrowsersE2E : public ::testing::Test {
   std::wstring firefoxProfile(const wchar_t* name) const { return roaming_ + L"\\Mozilla\\Firefox\\Profiles\\" + name; }
   std::wstring firefoxLocal(const wchar_t* name) const { return local_ + L"\\Mozilla\\Firefox\\Profiles\\" + name; }
   static constexpr const wchar_t* kFirefoxProfiles[] = {L"tolvane.default", L"tolvane.killed"};
+  // The second only visited: no bookmark, no password.
+  static constexpr const wchar_t* kChromiumProfiles[] = {L"Default", L"Profile 1"};
 
   // What no clean may change: bookmarks, passwords and their keys, settings.
   std::vector<std::wstring> requiredKeptFiles() const {
@@ -193,7 +196,8 @@ class WebBrowsersE2E : public ::testing::Test {
     std::vector<std::wstring> files = requiredKeptFiles();
     for (const auto& userData : chromiumUserData())
       for (const wchar_t* name :
-           {L"Default\\Bookmarks.bak", L"Default\\EncryptedBookmarks2", L"Default\\Login Data For Account"})
+           {L"Default\\Bookmarks.bak", L"Default\\EncryptedBookmarks2", L"Default\\Login Data For Account",
+            L"Profile 1\\Preferences", L"Profile 1\\Login Data"})
         files.push_back(userData + L"\\" + name);
     for (const wchar_t* profile : kFirefoxProfiles) files.push_back(firefoxProfile(profile) + L"\\logins.db");
     return files;
@@ -236,14 +240,16 @@ TEST_F(WebBrowsersE2E, CleanErasesEveryVisitAndKeepsBookmarksAndPasswords) {
   ASSERT_FALSE(leftovers(browserFolders(), kVisitedPage, keepsBookmarks).empty()) << "the profiles hold no visit";
 
   const Output preview = runTolvane(L"/preview /web");
-  EXPECT_EQ(preview.status, 0u) << preview.errors;
+  EXPECT_EQ(preview.status, 0u);
+  EXPECT_EQ(preview.errors.find("Would not be erased"), std::string::npos) << preview.errors;
   // Not a byte changed, no journal, write-ahead log or lock file left.
   const Fingerprint afterPreview = fingerprint(browserFolders());
   EXPECT_TRUE(afterPreview == before) << "the preview changed:\n" << differences(before, afterPreview);
 
   const Output clean = runTolvane(L"/clean /web");
+  // Nothing named as left, only the closing count on standard error.
   EXPECT_EQ(clean.status, 0u);
-  EXPECT_EQ(clean.errors, "");
+  EXPECT_EQ(clean.errors.find("Not erased"), std::string::npos) << clean.errors;
   EXPECT_TRUE(preview.lines == clean.lines) << "preview:\n"
                                             << joined(preview.lines) << "clean:\n"
                                             << joined(clean.lines);
@@ -263,9 +269,10 @@ TEST_F(WebBrowsersE2E, CleanErasesEveryVisitAndKeepsBookmarksAndPasswords) {
   // Chromium's history keeps no visit; Firefox's bookmark is still in
   // places.sqlite, the visits gone.
   for (const auto& userData : chromiumUserData())
-    EXPECT_TRUE(runUnixCommand(
-        profile_, python() + L" check-chromium-history '" + fromProfile(userData + L"\\Default\\History") + L"'"))
-        << printable(userData);
+    for (const wchar_t* profile : kChromiumProfiles)
+      EXPECT_TRUE(runUnixCommand(profile_, python() + L" check-chromium-history '" +
+                                               fromProfile(userData + L"\\" + profile + L"\\History") + L"'"))
+          << printable(userData) << " " << printable(profile);
   for (const wchar_t* name : kFirefoxProfiles)
     EXPECT_TRUE(
         runUnixCommand(profile_, python() + L" check-firefox-bookmark '" + fromProfile(firefoxProfile(name)) + L"'"))

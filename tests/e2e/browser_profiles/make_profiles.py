@@ -43,7 +43,7 @@ KEPT = "tvkeep"
 BOOKMARKED_PATH = "/tvkeep-bookmarked.html"
 BOOKMARK_TITLE = "tvkeep-bookmark-title"
 FIREFOX_PROFILE = "tolvane.default"
-RUN_SECONDS = 90  # for one browser run, start to exit
+CHROMIUM_SECOND_PROFILE = "Profile 1"
 
 PAGES = {
     # Sets cookies (a header and a script), local and session storage, then
@@ -184,8 +184,9 @@ def stop(process, seconds):
 
 # ---------------------------------------------------------------- Chromium
 
-def chromium_command(user_data, port):
+def chromium_command(user_data, port, profile):
     return ["/usr/bin/chromium", "--headless=new", "--no-sandbox", "--user-data-dir=" + user_data,
+            "--profile-directory=" + profile,
             "--remote-debugging-port=%d" % port, "--remote-allow-origins=*", "--no-first-run",
             "--no-default-browser-check", "--disable-background-networking", "--disable-component-update",
             "--disable-sync", "--disable-default-apps", "--disable-breakpad", "--disable-crash-reporter",
@@ -261,13 +262,13 @@ def bookmarks_api(devtools, script):
     return devtools.evaluate(script)
 
 
-def chromium_session(user_data, server, log_path, visit):
+def chromium_session(user_data, server, log_path, visit, profile="Default"):
     port = free_port()
     os.makedirs(user_data, exist_ok=True)
     home = os.path.dirname(user_data.rstrip("/")) + "/home"
     with open(log_path, "ab") as logfile:
         env = browser_env(home)
-        process = start(chromium_command(user_data, port), env, logfile)
+        process = start(chromium_command(user_data, port, profile), env, logfile)
         try:
             devtools = DevTools(port, process)
             result = visit(devtools)
@@ -282,7 +283,10 @@ def chromium_session(user_data, server, log_path, visit):
     return result
 
 
-def chromium_visits(devtools, server):
+def chromium_visits(devtools, server, keeps):
+    """The pages, the form typed in and sent; when `keeps`, the bookmarked
+    page too, bookmarked, and a password kept."""
+    server.seen.clear()
     devtools.call("Page.enable")
     devtools.call("Page.navigate", url=server.url("/tvmark-visited-1.html"))
     server.wait_for("/tvmark-visited-2.html")
@@ -295,6 +299,9 @@ def chromium_visits(devtools, server):
     devtools.evaluate("document.getElementById('go').click()")
     server.wait_for("/tvmark-submitted.html")
     devtools.wait_ready("/tvmark-submitted.html")
+    if not keeps:
+        time.sleep(2)
+        return
     devtools.navigate(server.url(BOOKMARKED_PATH), BOOKMARKED_PATH)
     # The browser bookmarks the page itself.
     bookmarks_api(devtools, "new Promise(r => chrome.bookmarks.create({parentId: '1', title: %s, url: %s}, r))"
@@ -317,8 +324,12 @@ def chromium_bookmark_urls(devtools):
 
 
 def make_chromium(work, server):
+    """A user data folder with two profiles: Default, which bookmarks and
+    keeps a password, and a second one that only visits."""
     user_data = work + "/chromium/User Data"
-    chromium_session(user_data, server, work + "/chromium.log", lambda d: chromium_visits(d, server))
+    chromium_session(user_data, server, work + "/chromium.log", lambda d: chromium_visits(d, server, True))
+    chromium_session(user_data, server, work + "/chromium.log", lambda d: chromium_visits(d, server, False),
+                     CHROMIUM_SECOND_PROFILE)
     return user_data
 
 
@@ -496,6 +507,7 @@ def firefox_session(home, profile, log_path, visit, kill=False):
 
 
 def firefox_visits(marionette, server):
+    server.seen.clear()
     marionette.call("WebDriver:Navigate", url=server.url("/tvmark-visited-1.html"))
     server.wait_for("/tvmark-visited-2.html")
     marionette.wait_ready("/tvmark-visited-2.html")
@@ -621,6 +633,10 @@ def check_before(out):
         ("Chromium Web Data autofill", chromium + "/Web Data", "SELECT name || '=' || value FROM autofill",
          FORM_NAME),
         ("Chromium Login Data", chromium + "/Login Data", "SELECT username_value FROM logins", LOGIN_USER),
+        ("Chromium %s History urls" % CHROMIUM_SECOND_PROFILE,
+         chromium + "/../" + CHROMIUM_SECOND_PROFILE + "/History", "SELECT url FROM urls", "tvmark-visited-1"),
+        ("Chromium %s Cookies" % CHROMIUM_SECOND_PROFILE, chromium + "/../" + CHROMIUM_SECOND_PROFILE + "/Cookies",
+         "SELECT name FROM cookies", "tvmark_header"),
     ]
     for name in FIREFOX_PROFILES:
         firefox = out + "/AppData/Roaming/Mozilla/Firefox/Profiles/" + name
