@@ -21,6 +21,7 @@ Every browser is given a home folder of its own under the output folder, no
 network beyond 127.0.0.1, and a time limit.
 """
 
+import hashlib
 import http.server
 import json
 import os
@@ -696,7 +697,6 @@ FIREFOX_PROFILES = {"tolvane.default": False, "tolvane.killed": True}
 def stamp_text():
     """What the profiles depend on: this script and the browsers' versions."""
     with open(__file__, "rb") as f:
-        import hashlib
         text = hashlib.sha256(f.read()).hexdigest() + "\n"
     for command in (["/usr/bin/chromium", "--version"], ["/usr/bin/firefox-esr", "--version"]):
         result = subprocess.run(command, capture_output=True, text=True, timeout=30, env=browser_env_light())
