@@ -4,7 +4,7 @@ export WINEDEBUG=-all
 
 # Debian packages the build, the tests and the demo need.
 packages=(cmake make g++ googletest g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth imagemagick x11-utils xdotool
-          clang libclang-rt-14-dev clang-format)
+          clang libclang-rt-14-dev clang-format sqlite3)
 
 ensure_packages() {
   local missing=()
