@@ -34,7 +34,10 @@ struct HarnessParts {
 struct CleanerHarness {
   CleanerHarness(Registry& registry, Text& text, bool sortedStatus = false, HarnessParts given = {})
       : ownFiles(text),
-        ownDatabases(ownFiles, text),
+        // The databases on the files given, when they are the stand-in's.
+        ownDatabases(given.files && dynamic_cast<StandinFiles*>(given.files) ? *dynamic_cast<StandinFiles*>(given.files)
+                                                                             : ownFiles,
+                     text),
         platform{registry,
                  text,
                  shell,
