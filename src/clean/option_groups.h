@@ -14,7 +14,8 @@ enum class Group : std::size_t { Windows, Browser, Programs, Web };
 struct OptionGroup {
   Group group;
   const char* box;            // its group box on the Home page
-  const wchar_t* caption;     // that box's text, and its panel's heading
+  const wchar_t* caption;     // its panel's heading, and its box's text on the side panel
+  const wchar_t* boxCaption;  // the box's text where the heading is too long for the side panel
   const wchar_t* name;        // as the command line's summary names it
   const wchar_t* switchName;  // its command-line switch, after "/" or "-"
   int enableBefore;           // the quick-clean button is enabled before this member is ticked
@@ -31,6 +32,7 @@ inline constexpr std::array<OptionGroup, 4> kOptionGroups = {{
     {.group = Group::Windows,
      .box = "Check1",
      .caption = L"Windows",
+     .boxCaption = L"Windows",
      .name = L"Windows",
      .switchName = L"windows",
      .enableBefore = 3,
@@ -40,6 +42,7 @@ inline constexpr std::array<OptionGroup, 4> kOptionGroups = {{
     {.group = Group::Browser,
      .box = "Check2",
      .caption = L"Browser",
+     .boxCaption = L"Browser",
      .name = L"Browser",
      .switchName = L"browser",
      .enableBefore = 0,
@@ -49,6 +52,7 @@ inline constexpr std::array<OptionGroup, 4> kOptionGroups = {{
     {.group = Group::Programs,
      .box = "Check3",
      .caption = L"Programs",
+     .boxCaption = L"Programs",
      .name = L"Programs",
      .switchName = L"programs",
      .enableBefore = 0,
@@ -58,6 +62,7 @@ inline constexpr std::array<OptionGroup, 4> kOptionGroups = {{
     {.group = Group::Web,
      .box = "Check4",
      .caption = L"Edge, Chrome, Firefox",
+     .boxCaption = L"Today's browsers",
      .name = L"Web browsers",
      .switchName = L"web",
      .enableBefore = 0,

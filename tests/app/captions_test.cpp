@@ -49,7 +49,7 @@ const Row kRows[] = {
     {"Check1", L"Windows", kDarkGrey},
     {"Check2", L"Browser", kDarkGrey},
     {"Check3", L"Programs", kDarkGrey},
-    {"Check4", L"Edge, Chrome, Firefox", kDarkGrey},
+    {"Check4", L"Today's browsers", kDarkGrey},
     {"Label20", L"view", kBlue},
     {"Label21", L"view", kBlue},
     {"Label22", L"view", kBlue},

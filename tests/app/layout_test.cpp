@@ -33,7 +33,7 @@ TEST_F(LayoutTest, KeyControlsStandWhereDescribed) {
       {"Check1", "Picture5", {240, 1560, 975, 255}, true, L"Windows"},
       {"Label22", "Picture5", {1440, 2280, 375, 255}, true, L"view"},
       // Today's browsers, below the three: the box's caption takes two lines.
-      {"Check4", "Picture5", {240, 2595, 1200, 390}, true, L"Edge, Chrome, Firefox"},
+      {"Check4", "Picture5", {240, 2595, 1200, 390}, true, L"Today's browsers"},
       {"Label25", "Picture5", {1440, 2640, 375, 255}, true, L"view"},
       {"Picture6", "Picture4", {240, 240, 4575, 2445}, true, L""},
       {"chWebHis", "Picture6", {0, 480, 3615, 255}, true, L"Browsing History"},
