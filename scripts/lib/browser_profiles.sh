@@ -8,17 +8,7 @@ browser_packages=(chromium firefox-esr python3 python3-websocket)
 
 # Sets browser_profiles to the folder that holds them.
 ensure_browser_profiles() {
-  local missing=() p
-  for p in "${browser_packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
-  fi
+  install_missing "${browser_packages[@]}"
   browser_profiles=$root/build/browser-profiles
   mkdir -p "$browser_profiles"
   # Each browser run has its own limit inside; this one bounds the whole.

@@ -6,9 +6,12 @@ export WINEDEBUG=-all
 packages=(cmake make g++ googletest g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth imagemagick x11-utils xdotool
           clang libclang-rt-14-dev clang-format sqlite3)
 
-ensure_packages() {
-  local missing=()
-  for p in "${packages[@]}"; do
+ensure_packages() { install_missing "${packages[@]}"; }
+
+# Installs those of the given Debian packages that are not installed yet.
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then

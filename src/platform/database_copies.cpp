@@ -228,11 +228,13 @@ std::shared_ptr<DatabaseCopies::Copy> DatabaseCopies::copyOf(const std::string& 
     return found->second;
   }
   auto copy = std::make_shared<Copy>();
-  int exists = 0;
-  if (system_->xAccess(system_, name.c_str(), SQLITE_ACCESS_EXISTS, &exists) != SQLITE_OK) exists = 0;
+  // The database is the one name that ends in neither of its side files'
+  // suffixes. It is read as it is, empty or not; a log or journal counts
+  // only when it holds something, as SQLite's own VFS has it.
+  const bool database = !name.ends_with("-wal") && !name.ends_with("-journal");
+  int exists = database ? 1 : 0;
+  if (!database && system_->xAccess(system_, name.c_str(), SQLITE_ACCESS_EXISTS, &exists) != SQLITE_OK) exists = 0;
   if (exists) {
-    // The database is the one name that ends in neither of its side files' suffixes.
-    const bool database = !name.ends_with("-wal") && !name.ends_with("-journal");
     *result = readFromDisk(system_, name, database, &copy->bytes);
     if (*result != SQLITE_OK) return nullptr;
   } else if (!create) {

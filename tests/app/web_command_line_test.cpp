@@ -111,6 +111,21 @@ TEST_F(WebCommandLine, ADatabaseABrowserHoldsIsNamedInBothModesWithStatusOne) {
   EXPECT_EQ(bytesOf(chrome / "Cookies"), held);
 }
 
+// An empty file is a database with no tables: of a layout the cleaner does
+// not know, in the preview's copy as in the file itself.
+TEST_F(WebCommandLine, AnEmptyDatabaseIsNamedAlikeInBothModes) {
+  writeFile(chrome / "History", "");
+  const Outcome preview = run(profile.platform, {L"/preview", L"/webhistory"});
+  const Outcome clean = run(profile.platform, {L"/clean", L"/webhistory"});
+  const std::wstring named =
+      L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\History "
+      L"(of a layout Tolvane does not know)";
+  EXPECT_EQ(preview.errors, std::vector<std::wstring>{L"Would not be erased: " + named});
+  EXPECT_EQ(clean.errors, std::vector<std::wstring>{L"Not erased: " + named});
+  EXPECT_EQ(preview.lines, clean.lines);
+  EXPECT_EQ(fs::file_size(chrome / "History"), 0u);
+}
+
 TEST_F(WebCommandLine, TheWatchNamesEachRowStillThereOnceTheCleanIsOver) {
   WatchedPlatform watched(profile.platform);
   watched.platform.databases.expectGone(L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\History",

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/program_output.h"
 #include "tests/e2e/running_program.h"
 #include "tests/e2e/seeded_profile.h"
 #include "tests/e2e/unix_command.h"
@@ -25,72 +26,9 @@
 namespace e2e {
 namespace {
 
-std::wstring profileFile(const wchar_t* name) {
-  wchar_t folder[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, folder);
-  return std::wstring(folder) + L"\\" + name;
-}
+using Output = ProgramOutput;
 
-std::string fileBytes(const std::wstring& path) {
-  std::string bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  char buffer[4096];
-  DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
-  CloseHandle(file);
-  return bytes;
-}
-
-// What the program wrote and how it ended.
-struct Output {
-  std::vector<std::wstring> lines;  // standard output
-  std::string errors;               // standard error, as written
-  DWORD status = 0xFFFFFFFF;
-};
-
-// The program's standard output, in lines ended by "\r\n" (the ANSI code
-// page's bytes); its standard error goes to a file of its own.
-Output runProgram(const std::wstring& arguments) {
-  Output output;
-  // In the profile folder itself, which no option cleans.
-  const std::wstring outPath = profileFile(L"preview-equals-out.txt"), errPath = profileFile(L"preview-equals-err.txt");
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = out;
-  startup.hStdError = err;
-  std::wstring line = L"\"" + pathFromEnvironment("TOLVANE_EXE") + L"\" " + arguments;
-  PROCESS_INFORMATION process{};
-  const BOOL started =
-      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-  CloseHandle(out);
-  CloseHandle(err);
-  EXPECT_TRUE(started) << "tolvane.exe did not start";
-  if (started) {
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 600000), WAIT_OBJECT_0) << "tolvane.exe did not end";
-    GetExitCodeProcess(process.hProcess, &output.status);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  const std::string bytes = fileBytes(outPath);
-  output.errors = fileBytes(errPath);
-  DeleteFileW(outPath.c_str());
-  DeleteFileW(errPath.c_str());
-
-  std::wstring text(bytes.size(), L'\0');
-  text.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                                           text.data(), static_cast<int>(text.size()))));
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
-    output.lines.push_back(text.substr(start, end - start));
-  EXPECT_EQ(start, text.size()) << "a line without its end";
-  return output;
-}
+Output runProgram(const std::wstring& arguments) { return runTolvaneForOutput(arguments, L"preview-equals"); }
 
 std::vector<std::wstring> outputLines(const std::wstring& arguments) { return runProgram(arguments).lines; }
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/program_output.h"
 #include "tests/e2e/file_tree.h"
 #include "tests/e2e/running_program.h"
 #include "tests/e2e/unix_command.h"
@@ -65,53 +66,9 @@ bool endsWith(const std::wstring& text, const std::wstring& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// What the program wrote and how it ended.
-struct Output {
-  std::vector<std::wstring> lines;  // standard output
-  std::string errors;               // standard error, as written
-  DWORD status = 0xFFFFFFFF;
-};
+using Output = ProgramOutput;
 
-// Standard output and error go to files in the profile folder itself, which
-// no option cleans; the output is read in lines ended by "\r\n".
-Output runTolvane(const std::wstring& arguments) {
-  Output output;
-  const std::wstring outPath = shellFolder(CSIDL_PROFILE) + L"\\web-browsers-out.txt";
-  const std::wstring errPath = shellFolder(CSIDL_PROFILE) + L"\\web-browsers-err.txt";
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = out;
-  startup.hStdError = err;
-  std::wstring line = L"\"" + pathFromEnvironment("TOLVANE_EXE") + L"\" " + arguments;
-  PROCESS_INFORMATION process{};
-  const BOOL started =
-      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-  CloseHandle(out);
-  CloseHandle(err);
-  EXPECT_TRUE(started) << "tolvane.exe did not start";
-  if (started) {
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 600000), WAIT_OBJECT_0) << "tolvane.exe did not end";
-    GetExitCodeProcess(process.hProcess, &output.status);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  const std::string bytes = wholeFile(outPath);
-  output.errors = wholeFile(errPath);
-  DeleteFileW(outPath.c_str());
-  DeleteFileW(errPath.c_str());
-  std::wstring text(bytes.size(), L'\0');
-  text.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                                           text.data(), static_cast<int>(text.size()))));
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
-    output.lines.push_back(text.substr(start, end - start));
-  EXPECT_EQ(start, text.size()) << "a line without its end";
-  return output;
-}
+Output runTolvane(const std::wstring& arguments) { return runTolvaneForOutput(arguments, L"web-browsers"); }
 
 std::string joined(const std::vector<std::wstring>& lines) {
   std::string text;
