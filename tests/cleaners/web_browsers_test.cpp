@@ -77,7 +77,7 @@ struct WebBrowsers : ::testing::Test {
       fs::create_directories(drive.root() / folder);
   }
 
-  fs::path chromeProfile(const std::string& name, const std::string& tag = "chrome") {
+  fs::path chromeProfile(const fs::path& name, const std::string& tag = "chrome") {
     const fs::path profile = chrome / name;
     inDatabase(profile / "History", std::string(kChromiumHistorySchema) + chromiumHistoryRows(tag));
     writeFile(profile / "Bookmarks", chromiumBookmarks(kBookmarked));
@@ -250,7 +250,8 @@ TEST_F(WebBrowsers, ManyProfilesAndNamesBeyondAsciiAreEachCleanedButNoNameLeadsO
   const fs::path canary = me / "Documents" / "History";
   inDatabase(canary, std::string(kChromiumHistorySchema) + chromiumHistoryRows("canary"));
   const std::string canaryBytes = bytesOf(canary);
-  std::vector<std::string> names = {"Default", "Profile 1", "Profile 7", "Profil\xC3\xA9 2"};
+  // Spelled as UTF-8 for the host, whichever code page it reads narrow names in.
+  const std::vector<fs::path> names = {"Default", "Profile 1", "Profile 7", fs::path(u8"Profil\u00e9 2")};
   for (std::size_t i = 0; i < names.size(); ++i) chromeProfile(names[i], "p" + std::to_string(i));
   // "Profile 7" is not listed: it looks like a profile. The rest are listed,
   // and so are names that would lead elsewhere.
@@ -260,7 +261,7 @@ TEST_F(WebBrowsers, ManyProfilesAndNamesBeyondAsciiAreEachCleanedButNoNameLeadsO
   WebHistory(harness.context);
   EXPECT_EQ(harness.lines().size(), 3 * names.size());
   for (std::size_t i = 0; i < names.size(); ++i)
-    EXPECT_EQ(filesHolding(chrome, "p" + std::to_string(i) + "-visited"), std::vector<std::string>{}) << names[i];
+    EXPECT_EQ(filesHolding(chrome, "p" + std::to_string(i) + "-visited"), std::vector<std::string>{}) << i;
   EXPECT_EQ(bytesOf(canary), canaryBytes);
 }
 

@@ -171,12 +171,13 @@ Errors errors(const std::string& bytes, const std::wstring& label) {
 }
 
 // The summary a run gives for these counts, by group.
-std::wstring summary(bool preview, const std::array<int, 3>& erased, const std::array<int, 3>& notErased) {
-  const auto groups = [](const std::array<int, 3>& n) {
+std::wstring summary(bool preview, const std::array<int, 4>& erased, const std::array<int, 4>& notErased) {
+  const auto groups = [](const std::array<int, 4>& n) {
     return L"(Windows " + std::to_wstring(n[0]) + L", Browser " + std::to_wstring(n[1]) + L", Programs " +
-           std::to_wstring(n[2]) + L")";
+           std::to_wstring(n[2]) + L", Web browsers " + std::to_wstring(n[3]) + L")";
   };
-  const int total = erased[0] + erased[1] + erased[2], left = notErased[0] + notErased[1] + notErased[2];
+  const int total = erased[0] + erased[1] + erased[2] + erased[3];
+  const int left = notErased[0] + notErased[1] + notErased[2] + notErased[3];
   return std::wstring(preview ? L"Would erase " : L"Erased ") + std::to_wstring(total) +
          (total == 1 ? L" item " : L" items ") + groups(erased) + (preview ? L"; would not erase " : L"; not erased ") +
          std::to_wstring(left) + L" " + groups(notErased) + L".";
@@ -343,7 +344,7 @@ TEST(CommandLineE2E, PreviewOfASeededProfileListsWhatTheCleanErasesAndChangesNot
   for (const seed::ManifestEntry& e : profile.manifest())
     EXPECT_EQ(present(e), e.role != L"trace") << e.role << L" " << e.kind << L" " << e.where;
   // The summary counts the lines of each group and the held file, in Temp.
-  std::array<int, 3> erased{}, left{};
+  std::array<int, 4> erased{}, left{};
   for (const seed::ManifestEntry& e : profile.manifest()) {
     if (e.role == L"trace" && !e.line.empty()) ++erased[static_cast<std::size_t>(groupOf(e.box))];
     if (e.role == L"held") ++left[static_cast<std::size_t>(groupOf(e.box))];

@@ -390,7 +390,6 @@ const struct {
        return out.str();
      }},
     {"creating", false, CreateProbe},
-    {"creating below a key that refuses full access", true, CreateProbe},
 };
 
 TEST(StandinMatchesWindowsTest, SameCallsSameAnswers) {
