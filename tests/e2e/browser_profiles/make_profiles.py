@@ -176,7 +176,7 @@ def stop(process, seconds):
         process.wait()
         raise RuntimeError("the browser did not end by itself")
     finally:
-        # Helpers of the browser that outlived it.
+        # The browser's child processes that outlived it.
         try:
             os.killpg(process.pid, signal.SIGKILL)
         except ProcessLookupError:
