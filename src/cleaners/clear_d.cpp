@@ -387,6 +387,12 @@ void clearFolderBelow(CleanerContext& context, KnownFolder base, std::initialize
   if (composed) clearComposedFolder(context, *composed, subFolders);
 }
 
+void clearFolderBelow(CleanerContext& context, const ComposedFolder& base, const std::vector<std::wstring>& names,
+                      SubFolders subFolders) {
+  if (const std::optional<ComposedFolder> folder = composedFolder(context.platform, base.path, names))
+    clearComposedFolder(context, *folder, subFolders);
+}
+
 void deleteFilesIn(CleanerContext& context, const ComposedFolder& folder, const std::vector<std::wstring>& names) {
   const ProtectedFolders protectedFolders = tv::protectedFolders(context.platform, TraceFolder::None);
   std::optional<CheckedFolder> checked = openFolderToEmpty(context, folder.path, protectedFolders, folder.final);

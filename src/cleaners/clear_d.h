@@ -47,6 +47,11 @@ void clearFolderBelow(CleanerContext& context, KnownFolder base, std::initialize
 void clearComposedFolder(CleanerContext& context, const ComposedFolder& folder,
                          SubFolders subFolders = SubFolders::Removed);
 
+// Empties the folder `names` lead to below a folder composedFolder reached,
+// each level checked as composedFolder checks it.
+void clearFolderBelow(CleanerContext& context, const ComposedFolder& base, const std::vector<std::wstring>& names,
+                      SubFolders subFolders = SubFolders::Removed);
+
 // Deletes the files of that name in a folder composedFolder reached, as the
 // folder cleaner deletes each file of a folder, with a line for each gone.
 void deleteFilesIn(CleanerContext& context, const ComposedFolder& folder, const std::vector<std::wstring>& names);

@@ -5,17 +5,6 @@
 #include "cleaners/web_profiles.h"
 
 namespace tv {
-namespace {
-
-// A cache folder below a profile, reached level by level.
-void clearBelow(CleanerContext& context, const ComposedFolder& folder, std::initializer_list<const wchar_t*> names) {
-  std::vector<std::wstring> below(names.begin(), names.end());
-  if (const std::optional<ComposedFolder> cache = composedFolder(context.platform, folder.path, below))
-    clearComposedFolder(context, *cache);
-}
-
-}  // namespace
-
 void WebCache(CleanerContext& context) {
   for (const BrowserProfile& profile : findBrowserProfiles(context.platform)) {
     if (profile.family == BrowserFamily::Chromium) {
@@ -23,13 +12,13 @@ void WebCache(CleanerContext& context) {
       const ComposedFolder& caches = profile.local ? *profile.local : profile.folder;
       for (const wchar_t* name : {L"Cache", L"Code Cache", L"GPUCache", L"Media Cache", L"DawnCache",
                                   L"DawnGraphiteCache", L"DawnWebGPUCache", L"Application Cache"})
-        clearBelow(context, caches, {name});
+        clearFolderBelow(context, caches, {name});
       if (profile.userData)
         for (const wchar_t* name : {L"ShaderCache", L"GrShaderCache", L"GraphiteDawnCache"})
-          clearBelow(context, *profile.userData, {name});
+          clearFolderBelow(context, *profile.userData, {name});
     } else if (profile.local) {
       for (const wchar_t* name : {L"cache2", L"startupCache", L"thumbnails", L"jumpListCache"})
-        clearBelow(context, *profile.local, {name});
+        clearFolderBelow(context, *profile.local, {name});
     }
   }
 }

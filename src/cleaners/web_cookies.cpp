@@ -1,5 +1,5 @@
 // Today's browsers' cookies (a line each) and what sites store: local and
-// session storage, IndexedDB, service workers and their caches. What
+// per-tab storage, IndexedDB, service workers and their caches. What
 // extensions store stays.
 #include "cleaners/cleaners.h"
 #include "cleaners/clear_d.h"
@@ -41,20 +41,17 @@ bool isExtensionStore(const std::wstring& name) {
   return name.starts_with(L"chrome-extension_") || name.starts_with(L"moz-extension");
 }
 
-// Empties `names` below the folder; `perSite` empties each site's folder of
-// it instead, passing over the extensions' own.
-void clearBelow(CleanerContext& context, const ComposedFolder& folder, std::vector<std::wstring> names,
-                bool perSite = false) {
+// Empties each site's folder of the store `names` lead to below the folder,
+// passing over the extensions' own.
+void clearEachSite(CleanerContext& context, const ComposedFolder& folder, const std::vector<std::wstring>& names) {
   const std::optional<ComposedFolder> store = composedFolder(context.platform, folder.path, names);
   if (!store) return;
-  if (!perSite) return clearComposedFolder(context, *store);
   std::vector<DirEntry> entries;
   if (!context.platform.files.SearchFolder(context.platform.text.ToAnsi(store->path), &entries)) return;
   for (const DirEntry& entry : entries) {
     const std::wstring name = context.platform.text.FromAnsi(entry.name);
     if (!(entry.attributes & FILE_ATTRIBUTE_DIRECTORY_) || isExtensionStore(name)) continue;
-    if (const std::optional<ComposedFolder> site = composedFolder(context.platform, store->path, {name}))
-      clearComposedFolder(context, *site);
+    clearFolderBelow(context, *store, {name});
   }
 }
 
@@ -64,15 +61,15 @@ void cleanChromium(CleanerContext& context, const BrowserProfile& profile) {
     cleanDatabase(context, profile.browser, *network, chromiumCookies(L"Cookies"));
   for (const wchar_t* name : {L"Local Storage", L"Session Storage", L"Service Worker", L"File System", L"databases",
                               L"Shared Dictionary", L"blob_storage"})
-    clearBelow(context, profile.folder, {name});
-  clearBelow(context, profile.folder, {L"IndexedDB"}, true);
+    clearFolderBelow(context, profile.folder, {name});
+  clearEachSite(context, profile.folder, {L"IndexedDB"});
 }
 
 void cleanFirefox(CleanerContext& context, const BrowserProfile& profile) {
   cleanDatabase(context, profile.browser, profile.folder, firefoxCookies());
   cleanDatabase(context, profile.browser, profile.folder, firefoxOldLocalStorage());
-  clearBelow(context, profile.folder, {L"storage", L"default"}, true);
-  clearBelow(context, profile.folder, {L"storage", L"temporary"}, true);
+  clearEachSite(context, profile.folder, {L"storage", L"default"});
+  clearEachSite(context, profile.folder, {L"storage", L"temporary"});
 }
 
 }  // namespace

@@ -9,15 +9,11 @@ namespace tv {
 void WebSessions(CleanerContext& context) {
   for (const BrowserProfile& profile : findBrowserProfiles(context.platform)) {
     if (profile.family == BrowserFamily::Chromium) {
-      if (const std::optional<ComposedFolder> sessions =
-              composedFolder(context.platform, profile.folder.path, {L"Sessions"}))
-        clearComposedFolder(context, *sessions);
+      clearFolderBelow(context, profile.folder, {L"Sessions"});
       deleteFilesIn(context, profile.folder, {L"Current Session", L"Current Tabs", L"Last Session", L"Last Tabs"});
     } else {
       deleteFilesIn(context, profile.folder, {L"sessionstore.jsonlz4", L"sessionstore.js", L"sessionstore.bak"});
-      if (const std::optional<ComposedFolder> backups =
-              composedFolder(context.platform, profile.folder.path, {L"sessionstore-backups"}))
-        clearComposedFolder(context, *backups);
+      clearFolderBelow(context, profile.folder, {L"sessionstore-backups"});
     }
   }
 }

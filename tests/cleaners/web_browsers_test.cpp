@@ -98,7 +98,7 @@ struct WebBrowsers : ::testing::Test {
                    "INSERT INTO moz_places VALUES(2,'" +
                    kBookmarked +
                    "','B','elpmaxe.b.',1,0,0,100,1700000000000001,'g2',2,2,0);"
-                   "INSERT INTO moz_historyvisits VALUES(1,0,1,1700000000000000,1,0),(2,0,2,1700000000000001,1,0);"
+                   "INSERT INTO moz_historyvisits VALUES(1,0,1,1700000000000000,1),(2,0,2,1700000000000001,1);"
                    "INSERT INTO moz_inputhistory VALUES(1,'" +
                    tag +
                    "-typed',1.0);"

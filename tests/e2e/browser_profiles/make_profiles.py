@@ -47,12 +47,12 @@ FIREFOX_PROFILE = "tolvane.default"
 CHROMIUM_SECOND_PROFILE = "Profile 1"
 
 PAGES = {
-    # Sets cookies (a header and a script), local and session storage, then
+    # Sets cookies (a header and a script), local and per-tab storage, then
     # goes on to the next page by script.
     "/tvmark-visited-1.html": """<title>tvmark-title-one</title><body>one<script>
 document.cookie = "tvmark_script=tvmark-cookie-script; max-age=864000; path=/";
 localStorage.setItem("tvmark-local-key", "tvmark-local-value");
-sessionStorage.setItem("tvmark-session-key", "tvmark-session-value");
+sessionStorage.setItem("tvmark-tab-key", "tvmark-tab-value");
 setTimeout(function () { location.href = "/tvmark-visited-2.html?q=tvmark-query"; }, 300);
 </script>""",
     "/tvmark-visited-2.html": """<title>tvmark-title-two</title><body>two<script>
@@ -314,7 +314,7 @@ def chromium_visits(devtools, server, keeps):
     devtools.evaluate("chrome.passwordsPrivate.addPassword({url: %s, username: %s, password: %s, note: '', "
                       "useAccountStore: false})" % (json.dumps(server.url("/")), json.dumps(LOGIN_USER),
                                                     json.dumps(LOGIN_PASSWORD)))
-    # The history's pages and the session settle before the browser closes.
+    # The history's pages and the open tabs' record settle before the browser closes.
     time.sleep(2)
 
 
@@ -535,7 +535,7 @@ Services.logins.addLoginAsync(login).then(() => done(true), e => done(String(e))
         json.dumps(server.url("")), json.dumps(server.url("")), json.dumps(LOGIN_USER), json.dumps(LOGIN_PASSWORD)))
     if saved is not True:
         raise RuntimeError("Firefox did not keep the password: %s" % saved)
-    # Form history and the session are written a moment later.
+    # Form history and the open tabs' record are written a moment later.
     time.sleep(3)
 
 
@@ -617,7 +617,7 @@ def files_holding(top, text):
 MARKERS = ["tvmark-visited-1", "tvmark-visited-2", "tvmark-query", "tvmark-title", "tvmark-form.html",
            "tvmark-submitted", "tvmark_header", "tvmark_script", "tvmark_bookmarked", "tvmark-cookie-header",
            "tvmark-cookie-script", "tvmark-cookie-bookmarked",
-           "tvmark-local-key", "tvmark-local-value", "tvmark-session-key", "tvmark-session-value", FORM_NAME,
+           "tvmark-local-key", "tvmark-local-value", "tvmark-tab-key", "tvmark-tab-value", FORM_NAME,
            FORM_EMAIL, "tvkeep-bookmarked", BOOKMARK_TITLE]
 
 
