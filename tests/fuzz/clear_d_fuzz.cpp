@@ -668,6 +668,7 @@ enum class Kept { No, Maybe, Yes };
 // Where a shell folder is, as to the folder emptied.
 enum class Relation {
   Apart,      // neither holds the other
+  Beside,     // a sibling of the folder: their parent holds both
   AtOrBelow,  // it is the folder (or, for a folder it names, may lie inside it)
   Below,      // it lies inside the folder
   Parent,     // the folder's parent, named so or through a link
@@ -821,6 +822,10 @@ Kept keptBy(KnownFolder folder, Relation relation, const Place& place) {
   using enum KnownFolder;
   switch (relation) {
     case Relation::Apart: return Kept::No;
+    // The profiles' folder is by default the profile's parent: a folder beside
+    // the profile there is another user's (a parent that is the drive's root
+    // names no profiles' folder).
+    case Relation::Beside: return folder == Profile && !place.parents.empty() ? Kept::Yes : Kept::No;
     case Relation::AtOrBelow: return isTraceFolder(folder) ? Kept::No : Kept::Yes;
     case Relation::Below: return Kept::Yes;
     case Relation::Parent:
@@ -886,11 +891,11 @@ void drawLayout(fuzz::FuzzInput& in, const fs::path& root, const Place& place, T
       case 5: path = L"C:\\canary"; break;
       case 6: path = L"C:\\canary\\dir"; break;
       case 7:
-        path = folder + L"2";
+        path = folder + L"2", relation = Relation::Beside;
         fs::create_directories(place.host(root).parent_path() / (place.host(root).filename().string() + "2"), error);
         break;
-      case 8: path = windowsPathOf(place.beside(caseTwin(place.name))); break;
-      case 9: path = windowsPathOf(place.beside(lookAlike(place.name))); break;
+      case 8: path = windowsPathOf(place.beside(caseTwin(place.name))), relation = Relation::Beside; break;
+      case 9: path = windowsPathOf(place.beside(lookAlike(place.name))), relation = Relation::Beside; break;
       case 10:
         path = L"C:\\toplace", relation = Relation::AtOrBelow;
         fs::create_directory_symlink(place.host(root), root / "toplace", error);
