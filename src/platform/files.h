@@ -174,7 +174,8 @@ class Files {
   virtual bool SearchFolder(const std::string& folder, std::vector<DirEntry>* entries) = 0;
   // FindFirstFileA on a path without wildcards: the one entry it names, with its
   // name as its folder stores it (the long name for a short one) and its
-  // attributes; false when there is none.
+  // attributes; false when there is none, and ERROR_INVALID_NAME for a path
+  // holding a wildcard ("*", "?", and "<", ">", '"' that the file systems read as such).
   virtual bool FindFirstFileA(const std::string& path, DirEntry* entry) = 0;
   // Why the last operation that failed did.
   virtual DWORD GetLastError() = 0;

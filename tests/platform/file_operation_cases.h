@@ -16,7 +16,7 @@
 
 namespace tv::operation_cases {
 
-enum class Action { DeleteFile, RemoveDirectory, SetArchive, GetAttributes, ListFolder };
+enum class Action { DeleteFile, RemoveDirectory, SetArchive, GetAttributes, ListFolder, FindEntry };
 
 inline constexpr DWORD kAnyError = 0;  // fails, for a reason that differs between systems
 
@@ -48,6 +48,16 @@ inline const OperationCase kOperationCases[] = {
     {"list an empty folder", Action::ListFolder, "empty", true, 0, true},
     {"list a missing folder", Action::ListFolder, "nothing", false, ERROR_PATH_NOT_FOUND_, false},
     {"list a file", Action::ListFolder, "file.txt", false, kAnyError, true},
+    {"find a file", Action::FindEntry, "file.txt", true, 0, true},
+    {"find a folder", Action::FindEntry, "empty", true, 0, true},
+    {"find a missing file", Action::FindEntry, "nothing.txt", false, ERROR_FILE_NOT_FOUND_, false},
+    // The system's file systems read "<", ">" and '"' as wildcards too
+    // (any run of characters, any one, a dot): a search that names one entry takes none.
+    {"find by a star", Action::FindEntry, "*.txt", false, ERROR_INVALID_NAME_, false},
+    {"find by a question mark", Action::FindEntry, "fil?.txt", false, ERROR_INVALID_NAME_, false},
+    {"find by a less-than sign", Action::FindEntry, "file<", false, ERROR_INVALID_NAME_, false},
+    {"find by a greater-than sign", Action::FindEntry, "fil>.txt", false, ERROR_INVALID_NAME_, false},
+    {"find by a double quote", Action::FindEntry, "file\"txt", false, ERROR_INVALID_NAME_, false},
 };
 
 // Runs one case in `folder` (no trailing backslash). `poison` runs just before
@@ -57,6 +67,7 @@ inline void checkOperation(Files& files, const std::string& folder, const Operat
   SCOPED_TRACE(c.what);
   const std::string path = folder + "\\" + c.path;
   std::vector<DirEntry> entries{{"poison", 0}};
+  DirEntry found{"poison", 0};
   poison();
   bool succeeded = false;
   switch (c.action) {
@@ -65,6 +76,7 @@ inline void checkOperation(Files& files, const std::string& folder, const Operat
     case Action::SetArchive: succeeded = files.SetFileAttributesA(path, FILE_ATTRIBUTE_ARCHIVE_) != 0; break;
     case Action::GetAttributes: succeeded = files.GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES_; break;
     case Action::ListFolder: succeeded = files.ListFolder(path, &entries); break;
+    case Action::FindEntry: succeeded = files.FindFirstFileA(path, &found); break;
   }
   const DWORD error = files.GetLastError();
   EXPECT_EQ(succeeded, c.succeeds);
@@ -73,6 +85,9 @@ inline void checkOperation(Files& files, const std::string& folder, const Operat
   }
   if (c.action == Action::ListFolder) {
     EXPECT_TRUE(entries.empty()) << "entries of an empty or failed listing";
+  }
+  if (c.action == Action::FindEntry && succeeded) {
+    EXPECT_EQ(found.name, c.path) << "the entry's own name";
   }
   EXPECT_EQ(files.GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES_, c.existsAfter);
   if (c.action == Action::SetArchive && succeeded) {

@@ -59,8 +59,9 @@ bool Win32Files::ListFolder(const std::string& folder, std::vector<DirEntry>* en
 }
 
 bool Win32Files::FindFirstFileA(const std::string& path, DirEntry* entry) {
-  // A pattern would match several entries; this names one.
-  if (path.empty() || path.find_first_of("*?") != std::string::npos) {
+  // A pattern would match several entries; this names one. The file systems
+  // read "<", ">" and '"' as wildcards too, and no name holds them.
+  if (path.empty() || path.find_first_of("*?<>\"") != std::string::npos) {
     ::SetLastError(ERROR_INVALID_NAME);
     return false;
   }
