@@ -32,9 +32,11 @@ std::optional<ComposedFolder> composedFolder(Platform& platform, const std::wstr
     DirEntry entry;
     const std::wstring parent = folder.path.ends_with(L'\\') ? folder.path : folder.path + L"\\";
     if (!files.FindFirstFileA(text.ToAnsi(parent + wanted), &entry)) return std::nullopt;
+    // The folder of that very name (ASCII case aside): not another found by
+    // its short name, or by a trailing dot or space the system drops.
     const std::wstring name = text.FromAnsi(entry.name);
     if (!(entry.attributes & FILE_ATTRIBUTE_DIRECTORY_) || (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT_) ||
-        !isPlainName(name))
+        !isPlainName(name) || lowerAscii(name) != lowerAscii(wanted))
       return std::nullopt;
     const std::wstring path = parent + name;
     const std::string ansi = text.ToAnsi(path);

@@ -11,7 +11,9 @@
 namespace tv {
 
 // The folder `names` lead to below `base`, opened one by one: each must be a
-// folder that really is where its name says, no link, or nothing is returned.
+// folder of that very name (ASCII case aside; not one a short name or a
+// dropped trailing dot or space leads to) that really is where its name says,
+// no link, or nothing is returned.
 // The path as the walk spells it (each name as its folder stores it) and the
 // final path it must have. `base` itself, as the system names it, may be a
 // link: where it leads is the base. A drive root ("C:\") as the base checks
