@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cleaners/cleaners.h"
+#include "platform/utf8_text.h"
 #include "platform/win32/win32_platform.h"
 #include "tests/cleaners/browser_profiles.h"
 #include "tests/cleaners/cleaner_harness.h"
@@ -32,14 +33,7 @@ constexpr wchar_t kFirefox[] = L"Roaming\\Mozilla\\Firefox";
 // Every text the fixtures keep in a profile starts with this.
 constexpr char kMarker[] = "tvmark-";
 
-std::string utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
+std::string utf8(const std::wstring& text) { return Utf8FromWide(text); }
 
 std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
