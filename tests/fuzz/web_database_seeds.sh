@@ -123,7 +123,7 @@ CREATE TABLE meta(key LONGVARCHAR NOT NULL UNIQUE PRIMARY KEY, value LONGVARCHAR
 CREATE TABLE cookies(creation_utc INTEGER NOT NULL, host_key TEXT NOT NULL, top_frame_site_key TEXT NOT NULL,
   name TEXT NOT NULL, value TEXT NOT NULL, encrypted_value BLOB NOT NULL, path TEXT NOT NULL,
   expires_utc INTEGER NOT NULL, UNIQUE (host_key, top_frame_site_key, name, path));
-INSERT INTO cookies VALUES (1, '.example.org', '', 'session', '', x'763130', '/', 2),
+INSERT INTO cookies VALUES (1, '.example.org', '', 'sid', '', x'763130', '/', 2),
   (2, 'news.example.com', '', 'id', '', x'763130', '/', 3);"
 seed chromium-cookies $chromium_cookies "$work/Cookies"
 
