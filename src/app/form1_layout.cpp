@@ -240,7 +240,7 @@ void Form1::describeSidePanel(tk::PictureBox& side) {
   b.check(side, "Check3", {240, 2280, 975, 255}, L"Programs", kDarkGrey, tk::kWhite);
   // Today's browsers, below the three: its caption takes two lines.
   const OptionGroup& web = optionGroup(Group::Web);
-  b.check(side, web.box, {240, 2595, 1200, 390}, web.boxCaption, kDarkGrey, tk::kWhite).wordWrap = true;
+  b.check(side, web.box, {240, 2595, 1200, 390}, web.sidePanelCaption(), kDarkGrey, tk::kWhite).wordWrap = true;
   b.picture(side, "Pictue3", {.at = {240, 480, 735, 735}, .art = tk::Art::Broom, .back = tk::kWhite});
   b.label(side, "Label19",
           {.at = {120, 120, 1695, 255}, .caption = L"Clean Options:", .fore = tk::kBlack, .bold = true});

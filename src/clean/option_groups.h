@@ -15,7 +15,6 @@ struct OptionGroup {
   Group group;
   const char* box;            // its group box on the Home page
   const wchar_t* caption;     // its panel's heading, and its box's text on the side panel
-  const wchar_t* boxCaption;  // the box's text where the heading is too long for the side panel
   const wchar_t* name;        // as the command line's summary names it
   const wchar_t* switchName;  // its command-line switch, after "/" or "-"
   int enableBefore;           // the quick-clean button is enabled before this member is ticked
@@ -26,13 +25,16 @@ struct OptionGroup {
   // command line that names no option. The other groups' ticks are the
   // user's, remembered from one start to the next (remembered_options.h).
   bool startsTicked;
+  // The box's text on the side panel where the heading is too long for it.
+  const wchar_t* boxCaption = nullptr;
+
+  const wchar_t* sidePanelCaption() const { return boxCaption ? boxCaption : caption; }
 };
 
 inline constexpr std::array<OptionGroup, 4> kOptionGroups = {{
     {.group = Group::Windows,
      .box = "Check1",
      .caption = L"Windows",
-     .boxCaption = L"Windows",
      .name = L"Windows",
      .switchName = L"windows",
      .enableBefore = 3,
@@ -42,7 +44,6 @@ inline constexpr std::array<OptionGroup, 4> kOptionGroups = {{
     {.group = Group::Browser,
      .box = "Check2",
      .caption = L"Browser",
-     .boxCaption = L"Browser",
      .name = L"Browser",
      .switchName = L"browser",
      .enableBefore = 0,
@@ -52,7 +53,6 @@ inline constexpr std::array<OptionGroup, 4> kOptionGroups = {{
     {.group = Group::Programs,
      .box = "Check3",
      .caption = L"Programs",
-     .boxCaption = L"Programs",
      .name = L"Programs",
      .switchName = L"programs",
      .enableBefore = 0,
@@ -62,13 +62,13 @@ inline constexpr std::array<OptionGroup, 4> kOptionGroups = {{
     {.group = Group::Web,
      .box = "Check4",
      .caption = L"Edge, Chrome, Firefox",
-     .boxCaption = L"Today's browsers",
      .name = L"Web browsers",
      .switchName = L"web",
      .enableBefore = 0,
      .panel = "Picture6",
      .viewLink = "Label25",
-     .startsTicked = false},
+     .startsTicked = false,
+     .boxCaption = L"Today's browsers"},
 }};
 
 inline const OptionGroup& optionGroup(Group group) { return kOptionGroups[static_cast<std::size_t>(group)]; }
