@@ -6,12 +6,11 @@
 #include <optional>
 
 #include "cleaners/status_list.h"
+#include "platform/ascii_case.h"
 #include "platform/utf8_text.h"
 
 namespace tv {
 namespace {
-
-constexpr const wchar_t* kSideFiles[] = {L"-journal", L"-wal", L"-shm"};
 
 struct CloseDatabase {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -84,6 +83,38 @@ void distrust(sqlite3* db) {
   sqlite3_busy_timeout(db, 0);
 }
 
+// The statement that counts the rows a plan's statement means to change:
+// "DELETE FROM t WHERE c" and "UPDATE OR ABORT t SET ... WHERE c" count
+// "FROM t WHERE c". Empty for a statement of another form.
+std::string countOf(const std::string& sql) {
+  constexpr std::string_view kDelete = "DELETE FROM ", kUpdate = "UPDATE OR ABORT ";
+  if (sql.starts_with(kDelete)) return "SELECT count(*) FROM " + sql.substr(kDelete.size());
+  if (!sql.starts_with(kUpdate)) return {};
+  const std::size_t tableEnd = sql.find(' ', kUpdate.size());
+  if (tableEnd == std::string::npos) return {};
+  std::string count = "SELECT count(*) FROM " + sql.substr(kUpdate.size(), tableEnd - kUpdate.size());
+  int depth = 0;
+  bool quoted = false;
+  for (std::size_t i = tableEnd; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (c == '\'') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (depth == 0 && sql.compare(i, 7, " WHERE ") == 0) return count + sql.substr(i);
+  }
+  return count;
+}
+
+// A plan's UPDATE runs with its own conflict algorithm, ABORT, whatever the
+// table's constraints say (a stored "ON CONFLICT REPLACE" would delete rows).
+std::string withOwnConflictAlgorithm(const std::string& sql) {
+  constexpr std::string_view kUpdate = "UPDATE ";
+  if (sql.starts_with(kUpdate) && !sql.starts_with("UPDATE OR "))
+    return "UPDATE OR ABORT " + sql.substr(kUpdate.size());
+  return sql;
+}
+
 class DatabaseClean {
  public:
   DatabaseClean(CleanerContext& context, const std::wstring& browser, const ComposedFolder& folder,
@@ -96,59 +127,66 @@ class DatabaseClean {
     const std::wstring path = folder_.path + L"\\" + plan_.file;
     if (!platform.files.FindFirstFileA(platform.text.ToAnsi(path), &entry)) return {};
     path_ = path;
-    std::optional<CheckedFile> file = checkedFileIn(platform, folder_, plan_.file, FILE_READ_ATTRIBUTES_);
-    if (!file) return leave(L"not a plain file of its profile");
-    path_ = file->path;
-    // The journal and the log SQLite opens by name beside it must be files of that folder too.
-    for (const wchar_t* suffix : kSideFiles) {
-      const std::wstring side = plan_.file + suffix;
-      if (platform.files.FindFirstFileA(platform.text.ToAnsi(folder_.path + L"\\" + side), &entry) &&
-          !checkedFileIn(platform, folder_, side, FILE_READ_ATTRIBUTES_))
-        return leave(side + L" is not a plain file of its profile");
-    }
+    // The file by its own name, as its folder stores it: SQLite's journal and
+    // log are named after it.
+    const std::wstring stored = platform.text.FromAnsi(entry.name);
+    if (!isPlainName(stored) || lowerAscii(stored) != lowerAscii(plan_.file))
+      return leave(L"not a plain file of its profile");
+    const DatabasePlace place{folder_.path, folder_.final, stored};
+    path_ = place.path();
 
     sqlite3* opened = nullptr;
-    const int openResult = platform.databases.openToChange(path_, &opened);
+    const int openResult = platform.databases.openToChange(place, &opened);
     Database db(opened);
-    if (isBusy(openResult) || (openResult != SQLITE_OK && heldWithoutSharing())) return inUse();
+    if (isBusy(openResult)) return inUse();
+    if ((openResult & 0xFF) == SQLITE_AUTH) return leave(L"not a plain file of its profile");
+    if ((openResult & 0xFF) == SQLITE_READONLY) return leave(L"read-only: cannot be changed");
     if (openResult != SQLITE_OK) return leave(L"cannot be opened");
-    if (!platform.databases.isCheckedFile(db.get(), file->handle.get())) return leave(L"not the file that was checked");
     distrust(db.get());
-    // Held alone from the first read on: a browser that runs holds it too.
-    // The journal is cut to nothing when each transaction ends, never kept
-    // with the pages it saved.
-    if (!tv::run(db.get(),
-                 "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_size_limit = 0; "
-                 "PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 0; PRAGMA secure_delete = ON"))
-      return leave(L"cannot be opened");
+    int aside = 0;
+    sqlite3_file_control(db.get(), "main", kFileControlChangesAside, &aside);
+    // Held alone from the first read on (the open took the exclusive locking
+    // mode): a browser that runs holds it too. The journal is cut to nothing
+    // when each transaction ends, never kept with the pages it saved. With
+    // the changes kept aside (the preview), what is deleted is not
+    // overwritten and no journal is written, so that memory holds only the
+    // pages the statements leave changed; a failed transaction is undone by
+    // going back to the mark instead. Neither changes a line.
+    if (!tv::run(db.get(), aside ? "PRAGMA journal_mode = OFF; PRAGMA secure_delete = OFF"
+                                 : "PRAGMA journal_size_limit = 0; PRAGMA secure_delete = ON") ||
+        !tv::run(db.get(), "PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 0; PRAGMA foreign_keys = OFF"))
+      return leave(refusedOr(db.get(), L"cannot be opened"));
     const int begin = sqlite3_exec(db.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
     if (isBusy(begin)) return inUse();
-    if (begin != SQLITE_OK) return leave(L"damaged");
+    if (begin != SQLITE_OK) return leave(refusedOr(db.get(), L"damaged"));
+    sqlite3_file_control(db.get(), "main", kFileControlMarkChanges, nullptr);
     std::optional<DatabaseResult> result = change(db.get());
     if (!result) {
       sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-      return leave(reason_);
+      sqlite3_file_control(db.get(), "main", kFileControlUndoChanges, nullptr);
+      return leave(refusedOr(db.get(), reason_));
     }
     // What was deleted is overwritten already; the file is written anew
-    // without its free pages, and the log is emptied into it and cut.
-    const bool overwritten = tv::run(db.get(), "VACUUM") && tv::run(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
+    // without its free pages, and the log is emptied into it and cut. In the
+    // preview that would only copy the whole file into memory.
+    const bool overwritten =
+        aside || (tv::run(db.get(), "VACUUM") && tv::run(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)"));
     db.reset();
     for (const std::wstring& line : lines_) addStatusLine(context_.status, line);
     if (!overwritten) platform.databases.leftAlone(path_ + L" (erased, but not yet overwritten)");
-    if (!plan_.check.empty()) platform.databases.expectGone(path_, plan_.check);
+    if (!plan_.check.empty()) platform.databases.expectGone(place, plan_.check);
     return *result;
   }
 
  private:
   static bool isBusy(int result) { return (result & 0xFF) == SQLITE_BUSY || (result & 0xFF) == SQLITE_LOCKED; }
 
-  // Another program opened the file and shares it with no one (a browser
-  // that runs, on Windows): the system refuses even reading it.
-  bool heldWithoutSharing() {
-    Files& files = context_.platform.files;
-    ScopedFileHandle reading(
-        files, files.CreateFileA(context_.platform.text.ToAnsi(path_), GENERIC_READ_, kShareReadWriteDelete, 0));
-    return !reading && files.GetLastError() == ERROR_SHARING_VIOLATION_;
+  // Why a step failed: a side file SQLite met that is no plain file of the
+  // profile (a link planted as its journal, say), or `otherwise`.
+  static std::wstring refusedOr(sqlite3* db, const std::wstring& otherwise) {
+    std::wstring refused;
+    sqlite3_file_control(db, "main", kFileControlRefusedFile, &refused);
+    return refused.empty() ? otherwise : refused + L" is not a plain file of its profile";
   }
 
   DatabaseResult leave(const std::wstring& why) {
@@ -184,10 +222,26 @@ class DatabaseClean {
     }
     for (const DatabaseStep& step : plan_.erase) {
       if (step.optional && !hasTables(db, step)) continue;
-      if (!tv::run(db, step.sql)) return fail(L"cannot be changed");
+      if (!erase(db, withOwnConflictAlgorithm(step.sql))) return std::nullopt;
     }
     if (!tv::run(db, "DROP TABLE temp.kept") || !tv::run(db, "COMMIT")) return fail(L"cannot be changed");
     return result;
+  }
+
+  // Runs one statement and holds it to what it meant: exactly the rows it
+  // counts beforehand changed, and nothing else in the file (no foreign-key
+  // action, no conflict resolution the schema stores).
+  bool erase(sqlite3* db, const std::string& sql) {
+    const std::string count = countOf(sql);
+    if (count.empty()) return fail(L"cannot be changed"), false;
+    std::optional<std::vector<std::string>> meant = rowsOf(db, count);
+    if (!meant || meant->size() != 1) return fail(L"cannot be changed"), false;
+    const sqlite3_int64 before = sqlite3_total_changes64(db);
+    if (!tv::run(db, sql)) return fail(L"cannot be changed"), false;
+    const sqlite3_int64 changed = sqlite3_changes64(db);
+    if (std::to_string(changed) != (*meant)[0] || sqlite3_total_changes64(db) - before != changed)
+      return fail(L"its stored schema changes what the clean does"), false;
+    return true;
   }
 
   bool keep(sqlite3* db) {

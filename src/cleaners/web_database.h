@@ -1,13 +1,18 @@
 // One browser database cleaned as one transaction, or left whole.
 //
-// The file is another program's and untrusted: it is opened only once its
-// path passed the folder cleaner's rules (no link at any level, the file
-// opened is the one checked, its journal and log plain files of the same
-// folder), with triggers and views off, defensive mode on and the schema
-// untrusted. The tables and columns a plan names must all be there, or the
-// database stays as it was and is named; a damaged one likewise. What is
-// deleted is overwritten (secure_delete), then the file is vacuumed and its
-// log checkpointed and truncated, so no erased byte stays readable.
+// The file is another program's and untrusted. It is reached in a folder
+// that passed the folder cleaner's rules, by its own name, and SQLite
+// reaches it, its journal and its log only through the program's VFS, which
+// checks each at the moment it opens, creates or deletes it (no link, one
+// name, the very file of that folder). Triggers and views never run,
+// defensive mode is on and the schema untrusted; foreign keys are off, every
+// UPDATE runs with its own conflict algorithm (ABORT, whatever a stored
+// ON CONFLICT says), and each statement must change exactly the rows it
+// counted beforehand and nothing else. The tables and columns a plan names
+// must all be there. Otherwise, or when it is damaged or held, the database
+// stays as it was and is named. What is deleted is overwritten
+// (secure_delete), then the file is vacuumed and its log checkpointed and
+// truncated, so no erased byte stays readable.
 #pragma once
 #include <string>
 #include <vector>

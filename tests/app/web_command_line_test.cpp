@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/command_line_run.h"
-#include "platform/database_copies.h"
 #include "platform/watch/watched_platform.h"
 #include "tests/app/standin_profile.h"
 #include "tests/cleaners/browser_profiles.h"
@@ -89,15 +88,12 @@ TEST_F(WebCommandLine, ThePreviewChangesNoByteAndListsWhatTheCleanErases) {
 }
 
 TEST_F(WebCommandLine, ADatabaseABrowserHoldsIsNamedInBothModesWithStatusOne) {
-  sqlite3* browser = nullptr;
-  ASSERT_EQ(sqlite3_open((chrome / "Cookies").string().c_str(), &browser), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(browser, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM cookies;",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  HeldDatabase browser(chrome / "Cookies",
+                       "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM cookies;");
   const std::string held = bytesOf(chrome / "Cookies");
   const Outcome preview = run(profile.platform, {L"/preview", L"/webcookies"});
   const Outcome clean = run(profile.platform, {L"/clean", L"/webcookies"});
-  sqlite3_close(browser);
+  browser.release();
 
   const std::wstring path = L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\Cookies";
   EXPECT_EQ(preview.lines, clean.lines);
@@ -109,6 +105,45 @@ TEST_F(WebCommandLine, ADatabaseABrowserHoldsIsNamedInBothModesWithStatusOne) {
   EXPECT_EQ(preview.status, kExitNotErased);
   EXPECT_EQ(clean.status, kExitNotErased);
   EXPECT_EQ(bytesOf(chrome / "Cookies"), held);
+}
+
+// A reader of the database (a browser's second window reading its history)
+// holds a shared lock: the clean cannot take the file, and the preview, which
+// asks for what the clean will ask, says so too.
+TEST_F(WebCommandLine, ADatabaseAReaderHoldsIsInUseInBothModes) {
+  HeldDatabase reader(chrome / "History", "BEGIN; SELECT count(*) FROM urls;");
+  const std::string held = bytesOf(chrome / "History");
+  const Outcome preview = run(profile.platform, {L"/preview", L"/webhistory"});
+  const Outcome clean = run(profile.platform, {L"/clean", L"/webhistory"});
+  reader.release();
+
+  const std::wstring named =
+      L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\History (in use: close Google Chrome)";
+  EXPECT_EQ(preview.lines, clean.lines);
+  EXPECT_EQ(preview.errors, std::vector<std::wstring>{L"Would not be erased: " + named});
+  EXPECT_EQ(clean.errors, std::vector<std::wstring>{L"Not erased: " + named});
+  EXPECT_EQ(preview.status, kExitNotErased);
+  EXPECT_EQ(clean.status, kExitNotErased);
+  EXPECT_EQ(bytesOf(chrome / "History"), held);
+}
+
+// A History past 4 GiB (its tail sparse, as a file the system grew): the
+// preview reads it in place, as the clean does, and lists what the clean erases.
+TEST_F(WebCommandLine, AHistoryPastFourGibibytesIsPreviewedAsItIsCleaned) {
+  const fs::path history = chrome / "History";
+  constexpr std::uintmax_t kLarge = (std::uintmax_t{4} << 30) + 8192;
+  std::error_code grown;
+  fs::resize_file(history, kLarge, grown);
+  if (grown) GTEST_SKIP() << "this host cannot make a file of 4 GiB: " << grown.message();
+  const Outcome preview = run(profile.platform, {L"/preview", L"/webhistory"});
+  EXPECT_EQ(fs::file_size(history), kLarge) << "the preview changed the file";
+  const Outcome clean = run(profile.platform, {L"/clean", L"/webhistory"});
+  EXPECT_EQ(preview.lines, clean.lines);
+  EXPECT_EQ(preview.errors, std::vector<std::wstring>{});
+  EXPECT_EQ(clean.errors, std::vector<std::wstring>{});
+  EXPECT_EQ(preview.status, clean.status);
+  EXPECT_NE(std::find(clean.lines.begin(), clean.lines.end(), L"-->https://a.example/seen"), clean.lines.end());
+  EXPECT_EQ(rowsIn(history, "SELECT url FROM urls"), std::vector<std::string>{"https://b.example/kept"});
 }
 
 // An empty file is a database with no tables: of a layout the cleaner does
@@ -128,10 +163,9 @@ TEST_F(WebCommandLine, AnEmptyDatabaseIsNamedAlikeInBothModes) {
 
 TEST_F(WebCommandLine, TheWatchNamesEachRowStillThereOnceTheCleanIsOver) {
   WatchedPlatform watched(profile.platform);
-  watched.platform.databases.expectGone(L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\History",
-                                        "SELECT url FROM urls ORDER BY id");
-  watched.platform.databases.expectGone(L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\None",
-                                        "SELECT url FROM urls");
+  const std::wstring folder = L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default";
+  watched.platform.databases.expectGone({folder, folder, L"History"}, "SELECT url FROM urls ORDER BY id");
+  watched.platform.databases.expectGone({folder, folder, L"None"}, "SELECT url FROM urls");
   std::vector<std::string> named;
   for (const NotErased::Item& item : watched.notErasedItems()) named.push_back(item.text);
   EXPECT_EQ(named, (std::vector<std::string>{"https://a.example/seen", "https://b.example/kept"}));

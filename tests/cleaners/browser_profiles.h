@@ -12,7 +12,80 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace tv {
+
+// A browser that runs: another program holding the database at `file` open
+// after running `sql` in it (a transaction left open holds its lock), until
+// this goes. On a POSIX host it is another process, as a browser is: there a
+// process's own locks vanish whenever any of its descriptors of the file
+// closes, so a holder in the test's process would not hold for long.
+class HeldDatabase {
+ public:
+  HeldDatabase(const std::filesystem::path& file, const std::string& sql) { hold(file, sql); }
+  ~HeldDatabase() { release(); }
+  HeldDatabase(const HeldDatabase&) = delete;
+  HeldDatabase& operator=(const HeldDatabase&) = delete;
+
+  void release() {
+#ifdef _WIN32
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+#else
+    if (child_ > 0) {
+      const char go = 'x';
+      if (write(release_, &go, 1) != 1) ADD_FAILURE() << "the holder did not hear";
+      close(release_);
+      int status = 0;
+      waitpid(child_, &status, 0);
+      child_ = -1;
+    }
+#endif
+  }
+
+ private:
+  void hold(const std::filesystem::path& file, const std::string& sql) {
+#ifdef _WIN32
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db_), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+#else
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    child_ = fork();
+    ASSERT_GE(child_, 0);
+    if (child_ == 0) {
+      sqlite3* db = nullptr;
+      char held = sqlite3_open(file.string().c_str(), &db) == SQLITE_OK &&
+                          sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK
+                      ? 'y'
+                      : 'n';
+      if (write(ready[1], &held, 1) != 1) _exit(1);
+      char go;
+      if (read(done[0], &go, 1) != 1) _exit(1);
+      _exit(0);  // the locks go with the process
+    }
+    close(ready[1]);
+    close(done[0]);
+    release_ = done[1];
+    char held = 'n';
+    EXPECT_EQ(read(ready[0], &held, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(held, 'y') << sql;
+#endif
+  }
+
+#ifdef _WIN32
+  sqlite3* db_ = nullptr;
+#else
+  pid_t child_ = -1;
+  int release_ = -1;
+#endif
+};
 
 // Runs `sql` in the database at `file` (made if missing).
 inline void inDatabase(const std::filesystem::path& file, const std::string& sql) {

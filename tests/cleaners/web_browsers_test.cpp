@@ -227,16 +227,11 @@ TEST_F(WebBrowsers, SchemaDriftAndDamageLeaveTheDatabaseWholeOrAreNoObstacle) {
 TEST_F(WebBrowsers, ADatabaseAnotherProgramHoldsIsLeftWholeWithALineToCloseThatBrowser) {
   const fs::path held = chromeProfile("Default");
   chromeProfile("Profile 1", "other");
-  sqlite3* browser = nullptr;
-  ASSERT_EQ(sqlite3_open((held / "History").string().c_str(), &browser), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(browser, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM urls;", nullptr,
-                         nullptr, nullptr),
-            SQLITE_OK);
+  HeldDatabase browser(held / "History", "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM urls;");
   const std::string before = bytesOf(held / "History");
 
   WebHistory(harness.context);
-  sqlite3_exec(browser, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(browser);
+  browser.release();
   const std::wstring path = L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\History";
   EXPECT_EQ(sortedLines(),
             (std::vector<std::wstring>{L"-->https://a.example/other-visited", L"-->https://c.example/other-typed",

@@ -252,17 +252,30 @@ TEST_F(WebBrowsersE2E, CleanErasesEveryVisitAndKeepsBookmarksAndPasswords) {
 
 // How a running browser holds a database on Windows.
 enum class Hold {
-  Unshared,        // the file open without sharing
-  SqliteExclusive  // opened as SQLite opens it, with its exclusive lock taken
+  Unshared,          // the file open without sharing
+  SharedForReading,  // open, others let read it only
+  SqliteExclusive,   // opened as SQLite opens it, with its exclusive lock taken
+  SqliteReader       // opened as SQLite opens it, a reader's shared lock taken
 };
 
 // Holds the file until the handle is closed.
 HANDLE hold(const std::wstring& file, Hold how) {
   if (how == Hold::Unshared)
     return CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (how == Hold::SharedForReading)
+    return CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return handle;
+  if (how == Hold::SqliteReader) {
+    OVERLAPPED shared{};
+    shared.Offset = 0x40000002;
+    if (!LockFileEx(handle, LOCKFILE_FAIL_IMMEDIATELY, 0, 510, 0, &shared)) {
+      CloseHandle(handle);
+      return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+  }
   // SQLite's lock bytes on Windows: the pending byte, the reserved byte and the
   // 510 shared bytes after them, all taken as a writer in exclusive mode takes them.
   OVERLAPPED at{};
@@ -287,6 +300,10 @@ TEST_F(WebBrowsersE2E, BrowserInUseIsNamedAndItsDatabaseKept) {
        "google"},
       {"Chromium's history, locked", L"Chromium\\User Data\\Default\\History", false, Hold::SqliteExclusive, "chromium",
        "google"},
+      {"Chromium's history, shared for reading only", L"Chromium\\User Data\\Default\\History", false,
+       Hold::SharedForReading, "chromium", "google"},
+      {"Chromium's history, read by another", L"Chromium\\User Data\\Default\\History", false, Hold::SqliteReader,
+       "chromium", "google"},
       {"Firefox's places, locked", L"Mozilla\\Firefox\\Profiles\\tolvane.default\\places.sqlite", true,
        Hold::SqliteExclusive, "firefox", "chrom"},
   };
@@ -298,9 +315,15 @@ TEST_F(WebBrowsersE2E, BrowserInUseIsNamedAndItsDatabaseKept) {
     ASSERT_NE(before.find(kVisitedPage), std::string::npos);
     HANDLE handle = hold(held, c.how);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    // The preview meets what the clean meets.
+    const Output preview = runTolvane(L"/preview /webhistory");
     const Output clean = runTolvane(L"/clean /webhistory");
     CloseHandle(handle);
 
+    EXPECT_EQ(preview.status, clean.status);
+    EXPECT_TRUE(preview.lines == clean.lines) << "preview:\n"
+                                              << joined(preview.lines) << "clean:\n"
+                                              << joined(clean.lines);
     EXPECT_EQ(clean.status, 1u);
     const std::string errors = lowercase(clean.errors);
     EXPECT_NE(errors.find("close"), std::string::npos) << clean.errors;
@@ -319,6 +342,54 @@ TEST_F(WebBrowsersE2E, BrowserInUseIsNamedAndItsDatabaseKept) {
       EXPECT_TRUE(wal.empty()) << describe(wal);
     }
   }
+}
+
+// Another program plants links as fast as it can where SQLite makes its
+// journals while the clean runs: a symbolic link and a second name of a
+// document, each the moment the name is free. Whatever the timing, the
+// document keeps every byte; a history reached through no link is cleaned,
+// one that met a planted link is left whole and named.
+TEST_F(WebBrowsersE2E, LinksPlantedWhileTheCleanRunsReachNothingOutside) {
+  const std::wstring documents = shellFolder(CSIDL_PERSONAL);
+  const std::wstring thesis = documents + L"\\thesis.txt";
+  const std::string text(200000, 'T');
+  HANDLE file = CreateFileW(thesis.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+
+  const std::wstring chromium = local_ + L"\\Chromium\\User Data\\Default";
+  const std::wstring firefox = firefoxProfile(L"tolvane.default");
+  // The document's full Unix path ($PWD is the user's profile; no name on the way holds a space).
+  const std::wstring target = L"$PWD/" + fromProfile(thesis);
+  // For 30 seconds at most, or until the clean is over (the marker file).
+  const std::wstring stop = L"'" + fromProfile(local_ + L"\\tolvane-stop-planting") + L"'";
+  const std::wstring planter = L"(end=$(($(date +%s) + 30)); while [ $(date +%s) -lt $end ] && [ ! -e " + stop +
+                               L" ]; do "
+                               L"ln -s " +
+                               target + L" '" + fromProfile(chromium + L"\\History-journal") +
+                               L"' 2>/dev/null; "
+                               L"ln " +
+                               target + L" '" + fromProfile(chromium + L"\\Favicons-journal") +
+                               L"' 2>/dev/null; "
+                               L"ln -s " +
+                               target + L" '" + fromProfile(firefox + L"\\places.sqlite-wal") +
+                               L"' 2>/dev/null; "
+                               L"done; rm -f " +
+                               stop + L") > /dev/null 2>&1 &";
+  ASSERT_TRUE(runUnixCommand(profile_, planter));
+  const Output clean = runTolvane(L"/clean /webhistory");
+  ASSERT_TRUE(runUnixCommand(profile_, L"touch " + stop));
+  Sleep(1500);
+
+  EXPECT_TRUE(wholeFile(thesis) == text) << "a document outside the browsers changed";
+  if (clean.status != 0) {
+    EXPECT_NE(clean.errors.find("is not a plain file of its profile"), std::string::npos) << clean.errors;
+  }
+  for (const wchar_t* planted : {L"\\History-journal", L"\\Favicons-journal"}) removeFromUnix(chromium + planted);
+  removeFromUnix(firefox + L"\\places.sqlite-wal");
+  removeFromUnix(thesis);
 }
 
 }  // namespace

@@ -201,21 +201,21 @@ class AlarmUrlCache : public UrlCache, AlarmLastError {
   ChangeAlarm& alarm_;
 };
 
-// A database opened to be changed is a change; a copy in memory is not.
+// A database opened to be changed is a change; one whose changes are kept aside is not.
 class AlarmDatabases : public Databases {
  public:
   AlarmDatabases(Databases& real, ChangeAlarm& alarm) : real_(real), alarm_(alarm) {}
-  int openToChange(const std::wstring& path, sqlite3** db) override {
+  int openToChange(const DatabasePlace& place, sqlite3** db) override {
+    const std::wstring path = place.path();
     alarm_.raise("openToChange " + std::string(path.begin(), path.end()));
     *db = nullptr;
     return 14;  // SQLITE_CANTOPEN
   }
-  int openCopy(const std::wstring& path, DatabaseCopies& copies, sqlite3** db) override {
-    return real_.openCopy(path, copies, db);
+  int openChangesAside(const DatabasePlace& place, ChangesAside& aside, sqlite3** db) override {
+    return real_.openChangesAside(place, aside, db);
   }
-  bool isCheckedFile(sqlite3* db, FileHandle checked) override { return real_.isCheckedFile(db, checked); }
   void leftAlone(const std::wstring& item) override { real_.leftAlone(item); }
-  void expectGone(const std::wstring& path, const std::string& query) override { real_.expectGone(path, query); }
+  void expectGone(const DatabasePlace& place, const std::string& query) override { real_.expectGone(place, query); }
 
  private:
   Databases& real_;

@@ -1,10 +1,9 @@
-// The databases in a preview: every open, to change or to read, reaches a
-// copy in memory, so a clean runs its statements exactly as it would and
-// nothing on disk changes; later opens of a path see the copy as the clean
-// left it. A database another program holds is refused as the clean would
-// find it (SQLITE_BUSY).
+// The databases in a preview: every open, to change or to read, keeps its
+// changes aside in memory (checked_database.h), so a clean runs its
+// statements exactly as it would, meets what it would (a program holding the
+// file, a file it cannot change), and nothing on disk changes; later opens
+// of a file see the changes made to it before.
 #pragma once
-#include "platform/database_copies.h"
 #include "platform/databases.h"
 
 namespace tv {
@@ -13,18 +12,21 @@ class PreviewDatabases : public Databases {
  public:
   explicit PreviewDatabases(Databases& real) : real_(real) {}
 
-  int openToChange(const std::wstring& path, sqlite3** db) override { return real_.openCopy(path, copies_, db); }
-  int openCopy(const std::wstring& path, DatabaseCopies&, sqlite3** db) override {
-    return real_.openCopy(path, copies_, db);
+  int openToChange(const DatabasePlace& place, sqlite3** db) override {
+    return real_.openChangesAside(place, aside_, db);
   }
-  // A copy has no file of its own: what was read is what the path named when it was checked.
-  bool isCheckedFile(sqlite3*, FileHandle) override { return true; }
+  int openChangesAside(const DatabasePlace& place, ChangesAside&, sqlite3** db) override {
+    return real_.openChangesAside(place, aside_, db);
+  }
   void leftAlone(const std::wstring& item) override { real_.leftAlone(item); }
-  void expectGone(const std::wstring& path, const std::string& query) override { real_.expectGone(path, query); }
+  void expectGone(const DatabasePlace& place, const std::string& query) override { real_.expectGone(place, query); }
+
+  // What the preview holds in memory of its changes.
+  std::size_t bytesHeld() const { return aside_.bytesHeld(); }
 
  private:
   Databases& real_;
-  DatabaseCopies copies_;
+  ChangesAside aside_;
 };
 
 }  // namespace tv

@@ -2,43 +2,50 @@
 
 #include <sqlite3.h>
 
-#include <filesystem>
-
-#include "platform/database_copies.h"
+#ifdef _WIN32
+#include "platform/win32/database_folder_win32.h"
+#else
+#include "platform/standin/database_folder_posix.h"
+#endif
 
 namespace tv {
 namespace {
 
-bool sameHostFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error) && !error;
-}
+namespace fs = std::filesystem;
+
+// A folder no file is in: every open answers "no such file".
+class NoFolder : public DatabaseFolder {
+ public:
+  int open(const std::wstring&, FileAccess, std::unique_ptr<DatabaseFile>*) override { return SQLITE_CANTOPEN; }
+  int remove(const std::wstring&) override { return SQLITE_OK; }
+  bool exists(const std::wstring&) override { return false; }
+};
 
 }  // namespace
 
-std::string StandinDatabases::hostPathOf(const std::wstring& path) {
-  const std::string ansi = text_.ToAnsi(path);
-  if (text_.FromAnsi(ansi) != path) return "/nonexistent/\x01";
-  const std::optional<std::filesystem::path> host = files_.hostPath(ansi);
-  if (!host) return "/nonexistent/\x01";
-  const std::u8string utf8 = host->u8string();  // SQLite's names are UTF-8 on every host
-  return std::string(utf8.begin(), utf8.end());
+std::unique_ptr<DatabaseFolder> StandinDatabases::folderOf(const DatabasePlace& place) {
+  const std::string folder = text_.ToAnsi(place.folder), final = text_.ToAnsi(place.folderFinal);
+  if (text_.FromAnsi(folder) != place.folder || text_.FromAnsi(final) != place.folderFinal)
+    return std::make_unique<NoFolder>();
+  const std::optional<fs::path> host = files_.hostPath(folder), hostFinal = files_.hostPath(final);
+  if (!host || !hostFinal) return std::make_unique<NoFolder>();
+  std::error_code error;
+  const fs::path canonical = fs::weakly_canonical(*hostFinal, error);
+  if (error) return std::make_unique<NoFolder>();
+#ifdef _WIN32
+  return std::make_unique<Win32DatabaseFolder>(host->wstring(),
+                                               Win32DatabaseFolder::finalPathOfFolder(canonical.wstring()));
+#else
+  return std::make_unique<PosixDatabaseFolder>(*host, canonical);
+#endif
 }
 
-int StandinDatabases::openToChange(const std::wstring& path, sqlite3** db) {
-  return sqlite3_open_v2(hostPathOf(path).c_str(), db,
-                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE, nullptr);
+int StandinDatabases::openToChange(const DatabasePlace& place, sqlite3** db) {
+  return openCheckedDatabase(folderOf(place), place, nullptr, db);
 }
 
-int StandinDatabases::openCopy(const std::wstring& path, DatabaseCopies& copies, sqlite3** db) {
-  return copies.open(hostPathOf(path), db);
-}
-
-bool StandinDatabases::isCheckedFile(sqlite3* db, FileHandle checked) {
-  const char* opened = sqlite3_db_filename(db, "main");
-  const std::optional<std::filesystem::path> held = files_.hostOf(checked);
-  return opened != nullptr && held &&
-         sameHostFile(std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(opened))), *held);
+int StandinDatabases::openChangesAside(const DatabasePlace& place, ChangesAside& aside, sqlite3** db) {
+  return openCheckedDatabase(folderOf(place), place, &aside, db);
 }
 
 }  // namespace tv

@@ -1,6 +1,9 @@
-// The databases of the stand-in platform: SQLite's own VFS on the host's
-// files, at the host paths the stand-in's drives map Windows paths to.
+// The databases of the stand-in platform: the program's VFS over the host
+// files the stand-in's drives map the folder to (database_folder_posix.h; on
+// a Windows host the Win32 folder on the host path).
 #pragma once
+#include <memory>
+
 #include "platform/databases.h"
 #include "platform/standin/files_standin.h"
 #include "platform/text.h"
@@ -11,18 +14,14 @@ class StandinDatabases : public Databases {
  public:
   StandinDatabases(StandinFiles& files, Text& text) : files_(files), text_(text) {}
 
-  int openToChange(const std::wstring& path, sqlite3** db) override;
-  int openCopy(const std::wstring& path, DatabaseCopies& copies, sqlite3** db) override;
-  // The host file the database opened and the one the handle holds are one
-  // (device and inode).
-  bool isCheckedFile(sqlite3* db, FileHandle checked) override;
+  int openToChange(const DatabasePlace& place, sqlite3** db) override;
+  int openChangesAside(const DatabasePlace& place, ChangesAside& aside, sqlite3** db) override;
   void leftAlone(const std::wstring&) override {}
-  void expectGone(const std::wstring&, const std::string&) override {}
+  void expectGone(const DatabasePlace&, const std::string&) override {}
 
  private:
-  // The host path, or a path no file has (so that opening fails as for a
-  // path on no drive).
-  std::string hostPathOf(const std::wstring& path);
+  // The folder's files on the host; a folder on no drive has none.
+  std::unique_ptr<DatabaseFolder> folderOf(const DatabasePlace& place);
 
   StandinFiles& files_;
   Text& text_;

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include "platform/database_copies.h"
 #include "platform/utf8_text.h"
 
 namespace tv {
@@ -12,18 +11,18 @@ void WatchedDatabases::leftAlone(const std::wstring& item) {
   inner_.leftAlone(item);
 }
 
-void WatchedDatabases::expectGone(const std::wstring& path, const std::string& query) {
-  expected_.push_back({path, query, notErased_.expect()});
-  inner_.expectGone(path, query);
+void WatchedDatabases::expectGone(const DatabasePlace& place, const std::string& query) {
+  expected_.push_back({place, query, notErased_.expect()});
+  inner_.expectGone(place, query);
 }
 
 void WatchedDatabases::collect() {
   for (const Expected& each : expected_) {
     std::vector<std::string> left;
-    DatabaseCopies copies;
+    ChangesAside aside;
     sqlite3* db = nullptr;
     sqlite3_stmt* statement = nullptr;
-    const int opened = inner_.openCopy(each.path, copies, &db);
+    const int opened = inner_.openChangesAside(each.place, aside, &db);
     if (opened == SQLITE_OK && sqlite3_prepare_v2(db, each.query.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
       while (sqlite3_step(statement) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
@@ -31,7 +30,7 @@ void WatchedDatabases::collect() {
       }
     } else if (opened != SQLITE_CANTOPEN) {
       // A database that cannot be read again cannot be vouched for.
-      left.push_back(text_.ToAnsi(each.path));
+      left.push_back(text_.ToAnsi(each.place.path()));
     }
     sqlite3_finalize(statement);
     sqlite3_close(db);

@@ -1,4 +1,5 @@
-// The databases of the real backend: SQLite's Windows VFS, paths in UTF-8.
+// The databases of the real backend: the program's VFS over the folder's
+// files, each opened and checked with the Win32 calls (database_folder_win32.h).
 #pragma once
 #include "platform/databases.h"
 
@@ -6,13 +7,10 @@ namespace tv {
 
 class Win32Databases : public Databases {
  public:
-  int openToChange(const std::wstring& path, sqlite3** db) override;
-  int openCopy(const std::wstring& path, DatabaseCopies& copies, sqlite3** db) override;
-  // The handle SQLite holds and the checked one name one file: the same
-  // volume and file index (GetFileInformationByHandle).
-  bool isCheckedFile(sqlite3* db, FileHandle checked) override;
+  int openToChange(const DatabasePlace& place, sqlite3** db) override;
+  int openChangesAside(const DatabasePlace& place, ChangesAside& aside, sqlite3** db) override;
   void leftAlone(const std::wstring&) override {}
-  void expectGone(const std::wstring&, const std::string&) override {}
+  void expectGone(const DatabasePlace&, const std::string&) override {}
 };
 
 }  // namespace tv
