@@ -147,11 +147,12 @@ std::string quoted(const std::string& text) {
 
 // What the clean runs on History (web_history.cpp's plan, as cleanDatabase
 // runs it: its settings, the check, the kept addresses, the lines, the steps
-// whose tables are there, then VACUUM and the log's checkpoint), for the shell.
+// whose tables are there, each counted first, then VACUUM and the log's
+// checkpoint), for the shell.
 std::string cleanScript(const std::vector<std::string>& kept) {
   std::string sql =
       "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_size_limit = 0; PRAGMA temp_store = MEMORY; "
-      "PRAGMA mmap_size = 0; PRAGMA secure_delete = ON;\n"
+      "PRAGMA mmap_size = 0; PRAGMA secure_delete = ON; PRAGMA foreign_keys = OFF;\n"
       "BEGIN EXCLUSIVE;\n"
       "PRAGMA quick_check(1);\n"
       "CREATE TEMP TABLE kept(text TEXT PRIMARY KEY);\n";
@@ -160,12 +161,15 @@ std::string cleanScript(const std::vector<std::string>& kept) {
       "SELECT url FROM main.urls WHERE url NOT IN (SELECT text FROM temp.kept) ORDER BY id;\n"
       "SELECT DISTINCT url FROM main.downloads_url_chains WHERE url NOT IN (SELECT url FROM main.urls) "
       "AND url NOT IN (SELECT text FROM temp.kept);\n";
+  // Each change counted first, as the clean holds each to its count.
   for (const char* table : {"visits", "keyword_search_terms", "downloads", "downloads_url_chains", "segment_usage",
                             "segments", "visit_source"})
-    sql += std::string("DELETE FROM main.\"") + table + "\";\n";
+    sql += std::string("SELECT count(*) FROM main.\"") + table + "\";\nDELETE FROM main.\"" + table + "\";\n";
   sql +=
+      "SELECT count(*) FROM main.urls WHERE url NOT IN (SELECT text FROM temp.kept);\n"
       "DELETE FROM main.urls WHERE url NOT IN (SELECT text FROM temp.kept);\n"
-      "UPDATE main.urls SET visit_count = 0, typed_count = 0, last_visit_time = 0;\n"
+      "SELECT count(*) FROM main.urls;\n"
+      "UPDATE OR ABORT main.urls SET visit_count = 0, typed_count = 0, last_visit_time = 0;\n"
       "DROP TABLE temp.kept;\n"
       "COMMIT;\n"
       "VACUUM;\n"

@@ -2,7 +2,8 @@
 // placed as one database of a Chromium or a Firefox profile on drive C:, with
 // a Bookmarks file and a journal or write-ahead log beside it when the input
 // brings them, and the cleaner that reads that database runs twice: first
-// through the preview (every database a copy in memory), then for real.
+// through the preview (every change to a database kept aside in memory), then
+// for real.
 //
 // Input: a byte of choices (see Choice: the low three bits pick the database
 // and its cleaner, see kSlots); when the choices ask, a Bookmarks file and a

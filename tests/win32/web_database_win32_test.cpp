@@ -141,16 +141,20 @@ TEST_F(WebDatabaseWin32, ASideFilePlantedWhileTheCleanRunsReachesNothingOutside)
     const auto [lines, left] = clean(databases);
     databases.plant = nullptr;
 
-    EXPECT_EQ(bytesOf(thesis), std::string(50000, 'T')) << "a file outside the profile changed";
-    EXPECT_EQ(urlsIn(history), (std::vector<std::string>{"https://a.example/visited", "https://c.example/typed"}));
+    EXPECT_TRUE(bytesOf(thesis) == std::string(50000, 'T')) << "a file outside the profile changed";
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(left, std::vector<std::wstring>{WideFromUtf8(history) + L" (History" + WideFromUtf8(c.side) +
                                               L" is not a plain file of its profile)"});
-    // The link itself goes from the Unix side, the second name here.
-    if (c.hardLink)
+    // The planted name goes (a link from the Unix side, a second name here),
+    // so that the database is read without it.
+    if (c.hardLink) {
       DeleteFileA(side.c_str());
-    else
-      runUnixShell(profile, std::string("rm -f History") + c.side), eventually([&] { return !exists(side); });
+    } else {
+      runUnixShell(profile, std::string("rm -f History") + c.side);
+      eventually([&] { return !exists(side); });
+    }
+    EXPECT_EQ(urlsIn(history), (std::vector<std::string>{"https://a.example/visited", "https://c.example/typed"}))
+        << "the database was changed though its side file was refused";
     DeleteFileA(history.c_str());
   }
 }
@@ -159,19 +163,21 @@ TEST_F(WebDatabaseWin32, AFileOthersHoldMeetsThePreviewAsItMeetsTheClean) {
   struct Case {
     const char* what;
     std::function<HANDLE(const std::string&)> hold;  // what holds it meanwhile
-    std::function<void()> release;
+    // Left alone by the clean: all but a read-only file, which Wine lets its
+    // owner change (Windows does not).
+    bool leftAlone = true;
   };
   const Case cases[] = {
       {"held without sharing",
        [](const std::string& path) {
          return CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
        },
-       nullptr},
+       true},
       {"shared for reading only",
        [](const std::string& path) {
          return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
        },
-       nullptr},
+       true},
       {"a reader's shared lock",
        [](const std::string& path) {
          HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -181,13 +187,13 @@ TEST_F(WebDatabaseWin32, AFileOthersHoldMeetsThePreviewAsItMeetsTheClean) {
          LockFileEx(file, LOCKFILE_FAIL_IMMEDIATELY, 0, 510, 0, &at);
          return file;
        },
-       nullptr},
+       true},
       {"read-only",
        [](const std::string& path) {
          SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
          return INVALID_HANDLE_VALUE;
        },
-       nullptr},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,8 +207,10 @@ TEST_F(WebDatabaseWin32, AFileOthersHoldMeetsThePreviewAsItMeetsTheClean) {
     SetFileAttributesA(history.c_str(), FILE_ATTRIBUTE_NORMAL);
 
     EXPECT_EQ(previewed, cleaned);
-    EXPECT_EQ(cleaned.second.size(), 1u) << "the clean should have left it alone";
-    EXPECT_EQ(bytesOf(history), before);
+    if (c.leftAlone || !cleaned.second.empty()) {
+      EXPECT_EQ(cleaned.second.size(), 1u) << "the clean should have left it alone";
+      EXPECT_TRUE(bytesOf(history) == before) << "left alone, but changed";
+    }
     DeleteFileA(history.c_str());
   }
 }
