@@ -76,7 +76,8 @@ TEST_F(ChromiumFormHistory, WhatWasTypedGoesFromEitherTableOrBothAndTheWatchLook
     }
     inDatabase(chrome / "Web Data", sql);
     const fs::path before = drive.root() / "before.sqlite";
-    fs::copy_file(chrome / "Web Data", before, fs::copy_options::overwrite_existing);
+    fs::remove(before);
+    fs::copy_file(chrome / "Web Data", before);
 
     WebForms(harness.context);
 

@@ -75,7 +75,7 @@ inline std::vector<WholeCase> wholeCases() {
        false,
        {L"site\\LOCK"},
        {L"site\\000003.log"}},
-      {"another name of a file outside goes, the file stays",
+      {"a hard link: another name of a file outside goes, the file stays",
        [](TestTree& t) {
          t.folder(L"site");
          t.folder(L"outside");
@@ -85,7 +85,7 @@ inline std::vector<WholeCase> wholeCases() {
        true,
        {L"outside\\mine.txt"},
        {L"site"}},
-      {"another name of a read-only file outside stays, and so does the folder",
+      {"a hard link: another name of a read-only file outside stays, and so does the folder",
        [](TestTree& t) {
          t.folder(L"site");
          t.folder(L"outside");
