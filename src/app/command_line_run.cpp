@@ -21,9 +21,7 @@ int runCommandLine(Platform& system, const CommandLine& command, const CommandOu
   // the ticks the window remembers are neither read nor written.
   Form1 form(watched.platform);
   HeadlessBinding screen(form.window());
-  form.load(Form1::RememberedTicks::Ignore);
-  for (const CleanOption& option : kCleanOptions)
-    form.window().get<tk::CheckBox>(option.box).setValue(command.selected[indexOf(option)] ? 1 : 0);
+  form.load(Form1::RememberedTicks::Ignore, &command.selected);
 
   // Each option's line opens its group's section: what is met from there on,
   // erased or not, is counted in that group.

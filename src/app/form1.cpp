@@ -46,7 +46,10 @@ void Form1::wireHandlers() {
   for (const CleanOption& option : kCleanOptions)
     steps.push_back({&window_.get<tk::CheckBox>(option.box), option.status,
                      [this, &cleaner = *option.clean] { runCleaner(cleaner); }});
-  Command2->onClick = [this, steps = std::move(steps)] { runClean(window_, steps); };
+  Command2->onClick = [this, steps = std::move(steps)] {
+    listCacheWhenNeeded();
+    runClean(window_, steps);
+  };
 
   for (const OptionGroup& group : kOptionGroups) {
     window_.get<tk::CheckBox>(group.box).onClick = [this, &group] { groupBoxClicked(window_, group); };
@@ -57,14 +60,29 @@ void Form1::wireHandlers() {
 // Ticks the group boxes that start ticked first, so their handlers tick the
 // members and enable the quick-clean button, then every option box that
 // starts ticked; then, for the window, what the user ticked last time.
-void Form1::load(RememberedTicks remembered) {
+void Form1::load(RememberedTicks remembered, const Selection* chosen) {
   for (const OptionGroup& group : kOptionGroups)
     if (group.startsTicked) window_.get<tk::CheckBox>(group.box).setValue(1);
   for (const CleanOption& option : kCleanOptions)
     if (startsTicked(option)) window_.get<tk::CheckBox>(option.box).setValue(1);
   remembersTicks_ = remembered == RememberedTicks::Recall;
   if (remembersTicks_) recallTicks();
+  if (chosen)
+    for (const CleanOption& option : kCleanOptions)
+      window_.get<tk::CheckBox>(option.box).setValue((*chosen)[indexOf(option)] ? 1 : 0);
+  listCacheWhenNeeded();
+}
+
+// Only the Browser group's options read the cache lists; without one of
+// them ticked, loading the URL cache library would only make its folders.
+void Form1::listCacheWhenNeeded() {
+  if (cacheListed_) return;
+  const std::vector<const CleanOption*> browser = membersOf(Group::Browser);
+  if (std::ranges::none_of(
+          browser, [&](const CleanOption* option) { return window_.get<tk::CheckBox>(option->box).value() == 1; }))
+    return;
   LoadCacheLists();
+  cacheListed_ = true;
 }
 
 namespace {

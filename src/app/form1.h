@@ -1,9 +1,11 @@
 // Form1: the program's one window, its controls, its module-level state and
 // its public cleaner procedures.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "clean/clean_options.h"
 #include "cleaners/cleaners.h"
 #include "platform/platform.h"
 #include "platform/toolkit/window.h"
@@ -23,9 +25,15 @@ class Form1 {
   // sets its own ticks).
   enum class RememberedTicks { Recall, Ignore };
 
+  // A tick for each clean option, in kCleanOptions' order.
+  using Selection = std::array<bool, kCleanOptions.size()>;
+
   // The start-up sequence, run when the window loads, before it is first
-  // shown. Recalling the remembered ticks also makes the close remember them.
-  void load(RememberedTicks remembered = RememberedTicks::Recall);
+  // shown. Recalling the remembered ticks also makes the close remember them;
+  // `chosen` (the command line's) then replaces every option's tick. The
+  // cache is listed once the ticks are set, and only when an option of the
+  // Browser group is ticked: otherwise the URL cache library is not loaded.
+  void load(RememberedTicks remembered = RememberedTicks::Recall, const Selection* chosen = nullptr);
 
   // The cleaners, one per clean option, each running the function of that
   // name in src/cleaners (the clean run calls those through kCleanOptions).
@@ -92,11 +100,14 @@ class Form1 {
   CleanerContext cleanerContext();
   void runCleaner(Cleaner& cleaner);  // with this window's context
   void LoadCacheLists();
+  // Lists the cache if it was not yet and an option that needs the list is ticked.
+  void listCacheWhenNeeded();
 
   Platform& platform_;
   tk::Window window_;
   bool posixDeleteRefused_ = false;  // see CleanerContext
   bool remembersTicks_ = false;      // the close writes the remembered ticks
+  bool cacheListed_ = false;
 };
 
 }  // namespace tv

@@ -42,29 +42,6 @@ enum class Deletion {
   Pending,
 };
 
-// A name a listing gave names one entry of its folder only when it is not
-// empty and holds no separator: a host may list names such as "\" or "a\b",
-// which in a path would name the folder itself or an entry of another folder.
-
-// Names a plain path would read as something else: a device ("con", "aux.txt",
-// "com1"), or without its trailing dots and spaces ("x.", "y ").
-bool isReinterpreted(const std::wstring& name) {
-  if (name.back() == L'.' || name.back() == L' ') return true;
-  std::wstring base = name.substr(0, name.find(L'.'));
-  while (!base.empty() && base.back() == L' ') base.pop_back();
-  base = upperAscii(base);
-  if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return true;
-  return base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) && base[3] >= L'1' &&
-         base[3] <= L'9';
-}
-
-// The path to open an entry by: its "\\?\" form where the plain one would be
-// read as something else, so that such a name goes like any other.
-std::string openingPath(const std::string& path, const std::wstring& name) {
-  if (!isReinterpreted(name)) return path;
-  return path.starts_with("\\\\") ? "\\\\?\\UNC\\" + path.substr(2) : "\\\\?\\" + path;
-}
-
 // The path of an entry named `name` in the folder whose final path is `folder`.
 std::wstring finalPathIn(const std::wstring& folder, const std::wstring& name) { return folder + L"\\" + name; }
 

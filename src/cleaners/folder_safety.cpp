@@ -114,7 +114,24 @@ std::wstring temporaryFolder(Kernel& kernel) {
   return named;
 }
 
+// Names a plain path would read as something else: a device ("con", "aux.txt",
+// "com1"), or without its trailing dots and spaces ("x.", "y ").
+bool isReinterpreted(const std::wstring& name) {
+  if (name.back() == L'.' || name.back() == L' ') return true;
+  std::wstring base = name.substr(0, name.find(L'.'));
+  while (!base.empty() && base.back() == L' ') base.pop_back();
+  base = upperAscii(base);
+  if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return true;
+  return base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) && base[3] >= L'1' &&
+         base[3] <= L'9';
+}
+
 }  // namespace
+
+std::string openingPath(const std::string& path, const std::wstring& name) {
+  if (!isReinterpreted(name)) return path;
+  return path.starts_with("\\\\") ? "\\\\?\\UNC\\" + path.substr(2) : "\\\\?\\" + path;
+}
 
 std::optional<std::wstring> finalPathOf(Files& files, FileHandle entry) {
   std::wstring path;

@@ -40,6 +40,12 @@ bool isFullPath(std::wstring_view path);
 // `inner` lies below `outer` (final paths, compared exactly).
 bool isInside(const std::wstring& inner, const std::wstring& outer);
 
+// The path to open an entry of a listed folder by: its "\\?\" form where the
+// plain one would be read as something else (a device such as "con" or
+// "aux.txt", a name without its trailing dots and spaces), so that such a
+// name goes like any other. `name` is not empty.
+std::string openingPath(const std::string& path, const std::wstring& name);
+
 // The folders the cleaner never empties, as final paths.
 struct ProtectedFolders {
   bool named = false;                      // false when the Windows or the profile folder has no name

@@ -1,7 +1,8 @@
 // Today's browsers' history: visited pages and their visits, downloads,
 // typed addresses and search terms, omnibox shortcuts, top sites, visited-link
 // records, the predictor and page annotations. A bookmarked page keeps its
-// place (and its icon), with every visit counter reset.
+// place (and its icon, and its site's root icon), with every visit counter
+// reset.
 #include "cleaners/cleaners.h"
 #include "cleaners/clear_d.h"
 #include "cleaners/web_database.h"
@@ -173,6 +174,15 @@ DatabasePlan firefoxPlaces() {
   return plan;
 }
 
+// The site of an address in SQL: its host and port, without a leading
+// "www.", as Firefox finds a site's root icon whatever the page's scheme.
+std::string siteOf(const std::string& url) {
+  const std::string rest = "substr(" + url + ", instr(" + url + ", '://') + 3)";
+  const std::string host = "(CASE WHEN instr(" + rest + ", '/') > 0 THEN substr(" + rest + ", 1, instr(" + rest +
+                           ", '/') - 1) ELSE " + rest + " END)";
+  return "(CASE WHEN " + host + " LIKE 'www.%' THEN substr(" + host + ", 5) ELSE " + host + " END)";
+}
+
 DatabasePlan firefoxFavicons(std::vector<std::string> bookmarked) {
   DatabasePlan plan;
   plan.file = L"favicons.sqlite";
@@ -184,6 +194,11 @@ DatabasePlan firefoxFavicons(std::vector<std::string> bookmarked) {
            {{"moz_icons_to_pages", {"page_id"}}, {"moz_pages_w_icons", {"id"}}}),
       step("DELETE FROM main.moz_icons WHERE id NOT IN (SELECT icon_id FROM main.moz_icons_to_pages) AND root = 0",
            {{"moz_icons", {"id", "root"}}, {"moz_icons_to_pages", {"icon_id"}}}),
+      // A site's root icon ("/favicon.ico") belongs to no page: it stays only
+      // for a site where a page is bookmarked.
+      step("DELETE FROM main.moz_icons WHERE root = 1 AND " + siteOf("moz_icons.icon_url") + " NOT IN (SELECT " +
+               siteOf("text") + " FROM temp.kept)",
+           {{"moz_icons", {"icon_url", "root"}}}),
   };
   return plan;
 }

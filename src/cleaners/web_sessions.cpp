@@ -9,7 +9,9 @@ namespace tv {
 void WebSessions(CleanerContext& context) {
   for (const BrowserProfile& profile : findBrowserProfiles(context.platform)) {
     if (profile.family == BrowserFamily::Chromium) {
-      clearFolderBelow(context, profile.folder, {L"Sessions"});
+      // Later versions keep the same records encrypted in a folder of their own.
+      for (const wchar_t* name : {L"Sessions", L"Sessions_Encrypted"})
+        clearFolderBelow(context, profile.folder, {name});
       deleteFilesIn(context, profile.folder, {L"Current Session", L"Current Tabs", L"Last Session", L"Last Tabs"});
     } else {
       deleteFilesIn(context, profile.folder, {L"sessionstore.jsonlz4", L"sessionstore.js", L"sessionstore.bak"});

@@ -4,6 +4,7 @@
 // browser holds is named on standard error in both modes, status 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -85,6 +86,59 @@ TEST_F(WebCommandLine, ThePreviewChangesNoByteAndListsWhatTheCleanErases) {
   EXPECT_EQ(rowsIn(chrome / "History", "SELECT url FROM urls"), std::vector<std::string>{"https://b.example/kept"});
   // The other options stay as they were.
   EXPECT_TRUE(profile.exists("Temp/a.tmp"));
+}
+
+// A site's storage folders go whole, hidden files and all, and no name below
+// the browsers' folders keeps the site; the preview lists the same lines and
+// changes nothing.
+TEST_F(WebCommandLine, ASitesFoldersGoWholeAndThePreviewListsTheSameLines) {
+  const fs::path site = chrome / "IndexedDB" / "https_site.example_0.indexeddb.leveldb";
+  writeFile(site / "000003.log", "site.example record");
+  writeFile(site / ".hidden", "site.example");
+  writeFile(site / "lost" / "000002.ldb", "site.example table");
+  ASSERT_TRUE(
+      profile.files.SetFileAttributesA("C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\"
+                                       "IndexedDB\\https_site.example_0.indexeddb.leveldb\\lost\\000002.ldb",
+                                       FILE_ATTRIBUTE_READONLY_));
+  const fs::path storage = firefox / "Profiles" / "x.default" / "storage" / "default";
+  writeFile(storage / "https+++site.example" / ".metadata-v2", "https://site.example");
+  writeFile(storage / "https+++site.example" / "cache" / ".padding", "");
+  writeFile(storage / "moz-extension+++0a1b" / ".metadata-v2", "moz-extension://0a1b");
+
+  const std::map<std::string, std::string> before = filesBelow(appData);
+  const Outcome preview = run(profile.platform, {L"/preview", L"/webcookies"});
+  EXPECT_EQ(filesBelow(appData), before) << "the preview changed a browser's folder";
+  const Outcome clean = run(profile.platform, {L"/clean", L"/webcookies"});
+
+  EXPECT_EQ(preview.lines, clean.lines);
+  EXPECT_EQ(clean.errors, std::vector<std::wstring>{});
+  EXPECT_EQ(clean.status, kExitDone);
+  const std::wstring folder =
+      L"-->C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User "
+      L"Data\\Default\\IndexedDB\\https_site.example_0.indexeddb.leveldb";
+  EXPECT_NE(std::find(clean.lines.begin(), clean.lines.end(), folder), clean.lines.end());
+  for (const auto& entry : fs::recursive_directory_iterator(appData))
+    EXPECT_EQ(entry.path().string().find("site.example"), std::string::npos) << entry.path();
+  EXPECT_EQ(filesHolding(appData, "site.example"), std::vector<std::string>{});
+  EXPECT_TRUE(fs::exists(storage / "moz-extension+++0a1b" / ".metadata-v2"));
+}
+
+// The URL cache is asked for nothing, so its library is never loaded, when
+// no option of the Browser group is selected; one of them asks it.
+TEST_F(WebCommandLine, WithoutABrowserOptionTheUrlCacheIsNeverAsked) {
+  const struct {
+    std::vector<std::wstring> arguments;
+    bool asked;
+  } cases[] = {
+      {{L"/preview", L"/web"}, false},           {{L"/clean", L"/web"}, false},      {{L"/preview", L"/recent"}, false},
+      {{L"/preview", L"/web", L"/typed"}, true}, {{L"/preview", L"/cookies"}, true},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(profile.text.ToAnsi(each.arguments[0] + L" " + each.arguments[1]));
+    profile.urlCache.clearCalls();
+    run(profile.platform, each.arguments);
+    EXPECT_EQ(!profile.urlCache.calls().empty(), each.asked);
+  }
 }
 
 TEST_F(WebCommandLine, ADatabaseABrowserHoldsIsNamedInBothModesWithStatusOne) {

@@ -938,5 +938,35 @@ TEST(CommandLineE2E, APreviewWritesNoShellFolderValueAndListsWhatTheCleanErases)
   }
 }
 
+// Without an option of the Browser group the program does not load the URL
+// cache library, which makes the cache's folders and index files where they
+// are missing: the cache's shell folders moved to an empty folder, neither the
+// preview nor the clean of the fourth group puts anything there. A preview of
+// the cookies, which lists the cache, does.
+TEST(CommandLineE2E, WithoutABrowserOptionNoCacheFolderOrIndexIsMade) {
+  const std::wstring fresh = scratchPath(L"fresh-cache");
+  removeFromUnix(fresh);
+  ASSERT_TRUE(CreateDirectoryW(fresh.c_str(), nullptr));
+  {
+    MovedShellFolders moved(fresh, {L"Cache", L"Cookies", L"History"});
+    ASSERT_TRUE(moved.written());
+    for (const wchar_t* arguments : {L"/preview /web", L"/clean /web", L"/preview /web /recent"}) {
+      SCOPED_TRACE(toAnsi(arguments));
+      runTolvane(arguments);
+      std::vector<std::wstring> made;
+      listFolder(fresh, &made);
+      EXPECT_EQ(made, std::vector<std::wstring>{}) << toAnsi(made.empty() ? L"" : made[0]);
+    }
+    runTolvane(L"/preview /cookies");
+    std::vector<std::wstring> made;
+    listFolder(fresh, &made);
+    EXPECT_NE(std::find_if(made.begin(), made.end(),
+                           [](const std::wstring& entry) { return entry.find(L"index.dat") != std::wstring::npos; }),
+              made.end())
+        << "the cache's library makes its index where the cache is listed";
+  }
+  removeFromUnix(fresh);
+}
+
 }  // namespace
 }  // namespace e2e

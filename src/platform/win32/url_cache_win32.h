@@ -1,4 +1,5 @@
-// The Internet cache through wininet: each operation is the Windows call.
+// The Internet cache through wininet: each operation is the Windows call,
+// wininet loaded only when the first is made.
 #pragma once
 #include <windows.h>
 
