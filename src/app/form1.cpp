@@ -46,7 +46,12 @@ void Form1::wireHandlers() {
   for (const CleanOption& option : kCleanOptions)
     steps.push_back({&window_.get<tk::CheckBox>(option.box), option.status,
                      [this, &cleaner = *option.clean] { runCleaner(cleaner); }});
-  Command2->onClick = [this, steps = std::move(steps)] { runClean(window_, steps); };
+  // Each run finds the browsers' profiles afresh, once for all its options.
+  Command2->onClick = [this, steps = std::move(steps)] {
+    webProfiles_.forget();
+    runClean(window_, steps);
+    webProfiles_.forget();
+  };
 
   for (const OptionGroup& group : kOptionGroups) {
     window_.get<tk::CheckBox>(group.box).onClick = [this, &group] { groupBoxClicked(window_, group); };
@@ -148,7 +153,8 @@ CleanerContext Form1::cleanerContext() {
           CacheDone,
           CookiesDone,
           CookieIndex,
-          posixDeleteRefused_};
+          posixDeleteRefused_,
+          &webProfiles_};
 }
 
 void Form1::runCleaner(Cleaner& cleaner) {

@@ -35,7 +35,7 @@ DatabasePlan firefoxFormHistory() {
 }  // namespace
 
 void WebForms(CleanerContext& context) {
-  for (const BrowserProfile& profile : findBrowserProfiles(context.platform))
+  for (const BrowserProfile& profile : browserProfiles(context))
     cleanDatabase(context, profile.browser, profile.folder,
                   profile.family == BrowserFamily::Chromium ? chromiumAutofill() : firefoxFormHistory());
 }

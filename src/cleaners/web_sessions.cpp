@@ -7,7 +7,7 @@
 namespace tv {
 
 void WebSessions(CleanerContext& context) {
-  for (const BrowserProfile& profile : findBrowserProfiles(context.platform)) {
+  for (const BrowserProfile& profile : browserProfiles(context)) {
     if (profile.family == BrowserFamily::Chromium) {
       clearFolderBelow(context, profile.folder, {L"Sessions"});
       deleteFilesIn(context, profile.folder, {L"Current Session", L"Current Tabs", L"Last Session", L"Last Tabs"});
