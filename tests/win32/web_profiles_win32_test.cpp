@@ -484,6 +484,7 @@ TEST(WebProfilesWin32, EachProfileLeftAloneIsNamedOnceWithWhatToDo) {
       {"a Chromium profile that is a link",
        [](Profiles& p) {
          p.chromium(L"Outside\\P", "outside");
+         p.folder(kUserData);
          p.links({{std::wstring(kUserData) + L"\\Profile 2", L"Outside\\P"}});
          p.localState({L"Profile 1", L"Profile 2"});
        },
@@ -557,8 +558,12 @@ TEST(WebProfilesWin32, EachProfileLeftAloneIsNamedOnceWithWhatToDo) {
       if (!line.starts_with(L"-->")) named.push_back(line);
     EXPECT_EQ(named, std::vector<std::wstring>{c.line(profiles)});
     std::map<std::wstring, std::string> outsideAfter;
-    for (const auto& [path, bytes] : profiles.files())
+    for (const auto& [path, bytes] : profiles.files()) {
       if (below(path, L"Outside")) outsideAfter[path] = bytes;
+      if (below(path, std::wstring(kUserData) + L"\\Profile 1")) {
+        EXPECT_EQ(bytes.find(kMarker), std::string::npos) << utf8(path) << " was to be cleaned";
+      }
+    }
     EXPECT_TRUE(outsideAfter == outside) << "what the profile left alone holds changed";
   }
 }
