@@ -61,7 +61,8 @@ std::optional<std::vector<std::string>> textRows(std::string_view json, const ch
 }  // namespace
 
 std::optional<std::vector<std::string>> jsonMemberNames(std::string_view json, const std::string& path) {
-  return textRows(json, "SELECT key FROM json_each(?1, ?2) WHERE json_type(?1, ?2) = 'object' ORDER BY id", path);
+  return textRows(json, "SELECT key FROM json_each(?1, ?2) WHERE (SELECT json_type(?1, ?2)) = 'object' ORDER BY id",
+                  path);
 }
 
 std::optional<std::vector<std::string>> jsonUrlNodes(std::string_view json) {
