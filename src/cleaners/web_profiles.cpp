@@ -176,10 +176,10 @@ class ProfileFinder {
   // folders that look like profiles, each once, that are folders of the
   // user data: a name that names nothing there (a short name, a trailing dot,
   // a path) is no profile. Linear in the file and the listing.
-  std::vector<std::wstring> chromiumProfileNames(const ComposedFolder& userData) {
+  std::optional<std::vector<std::wstring>> chromiumProfileNames(const ComposedFolder& userData) {
     Text& text = platform_.text;
     std::vector<DirEntry> entries;
-    if (!platform_.files.SearchFolder(text.ToAnsi(userData.path), &entries)) return {};
+    if (!platform_.files.SearchFolder(text.ToAnsi(userData.path), &entries)) return std::nullopt;
     // A folder's name as the listing spells it, ASCII case aside: the code
     // page's bytes, '?' for a character it lacks.
     std::unordered_map<std::string, DWORD> listed;
@@ -211,8 +211,13 @@ class ProfileFinder {
       if (!base) continue;
       const std::optional<ComposedFolder> userData = reach(install.browser, *base, install.userData, true);
       if (!userData) continue;
+      const std::optional<std::vector<std::wstring>> profileNames = chromiumProfileNames(*userData);
+      if (!profileNames) {
+        leave(install.browser, userData->path, L"cannot be listed", true);
+        continue;
+      }
       std::size_t tried = 0;
-      for (const std::wstring& name : chromiumProfileNames(*userData)) {
+      for (const std::wstring& name : *profileNames) {
         const std::vector<std::wstring> names = plus(install.userData, name);
         // Every name here is a folder of the user data: past the cap, each is named.
         if (tried == kMostProfilesPerBrowser) {

@@ -190,6 +190,19 @@ TEST_F(WebProfiles, TheUserDataFolderThatIsALinkIsNamedForAllItsProfiles) {
             std::vector<std::string>{"https://a.example/outside"});
 }
 
+TEST_F(WebProfiles, AUserDataFolderThatCannotBeListedIsNamedForAllItsProfiles) {
+  chromeProfile("Default", "default");
+  localState(R"("Default":{})");
+  run.forget();
+  files.failNext(StandinFiles::Op::ListFolder, ERROR_ACCESS_DENIED_);
+  WebSessions(harness.context);
+  EXPECT_EQ(harness.lines(), std::vector<std::wstring>{L"Google Chrome profiles left alone: " + kChrome +
+                                                       L" cannot be listed; clean them in Google Chrome itself"});
+  EXPECT_EQ(databases.left,
+            std::vector<std::wstring>{kChrome + L" (Google Chrome profiles left alone: cannot be listed)"});
+  EXPECT_EQ(bytesOf(chrome / "Default" / "Sessions" / "Tabs_1"), "default-tab");
+}
+
 // Past the cap, the rest of a browser's profiles are named, not cleaned.
 TEST_F(WebProfiles, ProfilesPastTheCapOfABrowserAreNamedNotCleaned) {
   const std::size_t profiles = kMostProfilesPerBrowser + 3;
