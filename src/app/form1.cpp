@@ -46,9 +46,12 @@ void Form1::wireHandlers() {
   for (const CleanOption& option : kCleanOptions)
     steps.push_back({&window_.get<tk::CheckBox>(option.box), option.status,
                      [this, &cleaner = *option.clean] { runCleaner(cleaner); }});
+  // Each run finds the browsers' profiles afresh, once for all its options.
   Command2->onClick = [this, steps = std::move(steps)] {
     listCacheWhenNeeded();
+    webProfiles_.forget();
     runClean(window_, steps);
+    webProfiles_.forget();
   };
 
   for (const OptionGroup& group : kOptionGroups) {
@@ -166,7 +169,8 @@ CleanerContext Form1::cleanerContext() {
           CacheDone,
           CookiesDone,
           CookieIndex,
-          posixDeleteRefused_};
+          posixDeleteRefused_,
+          &webProfiles_};
 }
 
 void Form1::runCleaner(Cleaner& cleaner) {

@@ -7,6 +7,7 @@
 
 #include "clean/clean_options.h"
 #include "cleaners/cleaners.h"
+#include "cleaners/web_profiles.h"
 #include "platform/platform.h"
 #include "platform/toolkit/window.h"
 
@@ -106,6 +107,7 @@ class Form1 {
   Platform& platform_;
   tk::Window window_;
   bool posixDeleteRefused_ = false;  // see CleanerContext
+  RunProfiles webProfiles_;          // the browsers' profiles of the run under way
   bool remembersTicks_ = false;      // the close writes the remembered ticks
   bool cacheListed_ = false;
 };

@@ -11,6 +11,8 @@
 
 namespace tv {
 
+class RunProfiles;
+
 struct CleanerContext {
   Platform& platform;
   Module1 registryValues;   // GetRegString, GetRegPath and DeleteRegValue
@@ -27,6 +29,9 @@ struct CleanerContext {
   // Learnt once, at the first file deleted: the system knows no deletion with
   // POSIX semantics (FileDispositionInfoEx), so the folder cleaner does without.
   bool& posixDeleteRefused;
+  // Today's browsers' profiles, found once per run; without a run (null),
+  // each option finds them afresh.
+  RunProfiles* webProfiles = nullptr;
 };
 
 }  // namespace tv

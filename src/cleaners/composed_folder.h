@@ -22,8 +22,14 @@ struct ComposedFolder {
   std::wstring path;
   std::wstring final;
 };
+// Why a folder was not composed, for a caller that names what it leaves:
+// nothing of that name (Missing: no such folder, another entry or one found
+// by another spelling), or a folder that is there but cannot be reached by
+// its name: a link, a name the code page cannot spell, or one that leads
+// elsewhere than its name says.
+enum class FolderRefusal { None, Missing, Link, BeyondCodePage, Elsewhere };
 std::optional<ComposedFolder> composedFolder(Platform& platform, const std::wstring& base,
-                                             const std::vector<std::wstring>& names);
+                                             const std::vector<std::wstring>& names, FolderRefusal* why = nullptr);
 
 // The plain file `name` in a composed folder, held open with `access`: found
 // as its folder stores it (ASCII case aside), no link and no folder, a single

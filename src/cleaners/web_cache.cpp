@@ -6,7 +6,7 @@
 
 namespace tv {
 void WebCache(CleanerContext& context) {
-  for (const BrowserProfile& profile : findBrowserProfiles(context.platform)) {
+  for (const BrowserProfile& profile : browserProfiles(context)) {
     if (profile.family == BrowserFamily::Chromium) {
       // Opera keeps its profile's caches in its local half.
       const ComposedFolder& caches = profile.local ? *profile.local : profile.folder;

@@ -152,7 +152,7 @@ void cleanFirefox(CleanerContext& context, const BrowserProfile& profile) {
 }  // namespace
 
 void WebCookies(CleanerContext& context) {
-  for (const BrowserProfile& profile : findBrowserProfiles(context.platform)) {
+  for (const BrowserProfile& profile : browserProfiles(context)) {
     if (profile.family == BrowserFamily::Chromium)
       cleanChromium(context, profile);
     else

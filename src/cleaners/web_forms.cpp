@@ -57,7 +57,7 @@ void cleanChromiumForms(CleanerContext& context, const BrowserProfile& profile) 
   if (result.outcome != DatabaseOutcome::Cleaned) return;
   // The check depends on which tables were there, so it is set once known.
   if (const std::string check = chromiumAutofillCheck(result.collected); !check.empty())
-    context.platform.databases.expectGone(profile.folder.path + L"\\" + plan.file, check);
+    context.platform.databases.expectGone({profile.folder.path, profile.folder.final, plan.file}, check);
 }
 
 DatabasePlan firefoxFormHistory() {
@@ -76,7 +76,7 @@ DatabasePlan firefoxFormHistory() {
 }  // namespace
 
 void WebForms(CleanerContext& context) {
-  for (const BrowserProfile& profile : findBrowserProfiles(context.platform)) {
+  for (const BrowserProfile& profile : browserProfiles(context)) {
     if (profile.family == BrowserFamily::Chromium)
       cleanChromiumForms(context, profile);
     else

@@ -22,32 +22,28 @@ DatabaseStep emptyTable(const std::string& table, bool optional = true) {
   return step("DELETE FROM main.\"" + table + "\"", {{table, {}}}, optional);
 }
 
-// Every address the Bookmarks file holds (its "url" nodes, at any depth).
-void bookmarkedUrls(const JsonValue& node, std::vector<std::string>& urls, int depth = 0) {
-  if (depth > 100) return;
-  if (node.kind == JsonValue::Kind::Object) {
-    const JsonValue* type = node.member(L"type");
-    const JsonValue* url = node.member(L"url");
-    if (type && type->text == L"url" && url && url->kind == JsonValue::Kind::String)
-      urls.push_back(Utf8FromWide(url->text));
-    for (const auto& [name, value] : node.members) bookmarkedUrls(value, urls, depth + 1);
-  } else if (node.kind == JsonValue::Kind::Array) {
-    for (const JsonValue& item : node.items) bookmarkedUrls(item, urls, depth + 1);
-  }
+// The addresses a bookmarks file of the profile holds ("url" nodes at any
+// depth); none when the file is not there, nothing when it is there and
+// cannot be read, so that no history is cleaned without knowing what to keep.
+std::optional<std::vector<std::string>> bookmarkedUrls(Platform& platform, const ComposedFolder& profile,
+                                                       const std::wstring& file) {
+  DirEntry entry;
+  if (!platform.files.FindFirstFileA(platform.text.ToAnsi(profile.path + L"\\" + file), &entry))
+    return std::vector<std::string>{};
+  const std::optional<std::string> text = readCheckedFile(platform, profile, file, kLargestBookmarksFile);
+  if (!text) return std::nullopt;
+  return jsonUrlNodes(*text);
 }
 
-// The bookmarks of a Chromium profile; nothing when the file is there and
-// cannot be read, so that no history is cleaned without knowing what to keep.
+// The bookmarks of a Chromium profile: those kept on this computer
+// (Bookmarks) and those of the signed-in account (AccountBookmarks).
 std::optional<std::vector<std::string>> chromiumBookmarks(Platform& platform, const ComposedFolder& profile) {
-  DirEntry entry;
-  if (!platform.files.FindFirstFileA(platform.text.ToAnsi(profile.path + L"\\Bookmarks"), &entry))
-    return std::vector<std::string>{};
-  const std::optional<std::string> text = readCheckedFile(platform, profile, L"Bookmarks", kLargestBookmarksFile);
-  if (!text) return std::nullopt;
-  const std::optional<JsonValue> json = parseJson(*text);
-  if (!json) return std::nullopt;
   std::vector<std::string> urls;
-  bookmarkedUrls(*json, urls);
+  for (const wchar_t* file : {L"Bookmarks", L"AccountBookmarks"}) {
+    std::optional<std::vector<std::string>> more = bookmarkedUrls(platform, profile, file);
+    if (!more) return std::nullopt;
+    urls.insert(urls.end(), more->begin(), more->end());
+  }
   return urls;
 }
 
@@ -213,7 +209,7 @@ void cleanFirefoxHistory(CleanerContext& context, const BrowserProfile& profile)
 }  // namespace
 
 void WebHistory(CleanerContext& context) {
-  for (const BrowserProfile& profile : findBrowserProfiles(context.platform)) {
+  for (const BrowserProfile& profile : browserProfiles(context)) {
     if (profile.family == BrowserFamily::Chromium)
       cleanChromiumHistory(context, profile);
     else

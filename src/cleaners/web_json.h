@@ -1,38 +1,23 @@
-// A small JSON reader for the browsers' own files (Local State, Bookmarks):
-// what the program needs to know of them is which profiles there are and
-// which addresses are bookmarked. The files are another program's, so any
-// input gives a result or nothing, never a crash: nesting is bounded.
+// What the program reads of the browsers' own JSON files (Local State,
+// Bookmarks): which profiles there are and which addresses are bookmarked.
+// Read by SQLite's JSON functions in a private in-memory database. The files
+// are another program's, so any input gives an answer or nothing: text that
+// is not JSON as RFC 8259 writes it (UTF-8 throughout), or that nests deeper
+// than SQLite's JSON reader goes (1,000 levels), gives nothing.
 #pragma once
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace tv {
 
-struct JsonMember;
+// The names of the members of the object at `path` ("$.profile.info_cache"),
+// as UTF-8, in file order and as often as written; none when no object is there.
+std::optional<std::vector<std::string>> jsonMemberNames(std::string_view json, const std::string& path);
 
-struct JsonValue {
-  enum class Kind { Null, Boolean, Number, String, Array, Object };
-  Kind kind = Kind::Null;
-  std::wstring text;                // a string's characters; a number as written
-  std::vector<JsonValue> items;     // an array's
-  std::vector<JsonMember> members;  // an object's, in file order
-
-  // The first member of an object with this name.
-  const JsonValue* member(std::wstring_view name) const;
-};
-
-// An object's member: its name and value (a pair of its own, since a
-// std::pair of a type still being defined is not portable).
-struct JsonMember {
-  JsonMember(std::wstring name, JsonValue value) : first(std::move(name)), second(std::move(value)) {}
-  std::wstring first;
-  JsonValue second;
-};
-
-// The value the UTF-8 text holds, or nothing when it is not JSON.
-std::optional<JsonValue> parseJson(std::string_view utf8);
+// Every string a member "url" holds in an object whose member "type" is
+// "url", at any depth (a Bookmarks file's addresses), as UTF-8.
+std::optional<std::vector<std::string>> jsonUrlNodes(std::string_view json);
 
 }  // namespace tv

@@ -7,7 +7,7 @@
 namespace tv {
 
 void WebSessions(CleanerContext& context) {
-  for (const BrowserProfile& profile : findBrowserProfiles(context.platform)) {
+  for (const BrowserProfile& profile : browserProfiles(context)) {
     if (profile.family == BrowserFamily::Chromium) {
       // Later versions keep the same records encrypted in a folder of their own.
       for (const wchar_t* name : {L"Sessions", L"Sessions_Encrypted"})

@@ -1,6 +1,7 @@
 #include "platform/utf8_text.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace tv {
 namespace {
@@ -39,6 +40,28 @@ void appendWide(std::wstring& out, char32_t c) {
   out += static_cast<wchar_t>(c);
 }
 
+// The character that starts at bytes[at] and its length in bytes; a length
+// of 0 for bytes that are not UTF-8 there.
+std::size_t decodeAt(std::string_view bytes, std::size_t at, char32_t* c) {
+  const auto lead = static_cast<std::uint8_t>(bytes[at]);
+  const int length = lead < 0x80             ? 1
+                     : (lead & 0xE0) == 0xC0 ? 2
+                     : (lead & 0xF0) == 0xE0 ? 3
+                     : (lead & 0xF8) == 0xF0 ? 4
+                                             : 0;
+  *c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+  bool valid = length > 0 && at + static_cast<std::size_t>(length) <= bytes.size();
+  for (int k = 1; valid && k < length; ++k) {
+    const auto next = static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(k)]);
+    valid = (next & 0xC0) == 0x80;
+    *c = (*c << 6) | (next & 0x3F);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  valid = valid && *c >= kSmallest[length] && !isSurrogate(*c) && *c <= 0x10FFFF;
+  return valid ? static_cast<std::size_t>(length) : 0;
+}
+
 }  // namespace
 
 std::string Utf8FromWide(const std::wstring& text) {
@@ -64,31 +87,27 @@ std::wstring WideFromUtf8(const std::string& bytes) {
   out.reserve(bytes.size());
   std::size_t i = 0;
   while (i < bytes.size()) {
-    const auto lead = static_cast<std::uint8_t>(bytes[i]);
-    int length = lead < 0x80             ? 1
-                 : (lead & 0xE0) == 0xC0 ? 2
-                 : (lead & 0xF0) == 0xE0 ? 3
-                 : (lead & 0xF8) == 0xF0 ? 4
-                                         : 0;
-    char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= bytes.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<std::uint8_t>(bytes[i + static_cast<std::size_t>(k)]);
-      valid = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
-    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    valid = valid && c >= kSmallest[length] && !isSurrogate(c) && c <= 0x10FFFF;
-    if (!valid) {
+    char32_t c = 0;
+    const std::size_t length = decodeAt(bytes, i, &c);
+    if (length == 0) {
       appendWide(out, kReplacement);
       ++i;
       continue;
     }
     appendWide(out, c);
-    i += static_cast<std::size_t>(length);
+    i += length;
   }
   return out;
+}
+
+bool IsUtf8(std::string_view bytes) {
+  char32_t c = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t length = decodeAt(bytes, i, &c);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
 }
 
 }  // namespace tv

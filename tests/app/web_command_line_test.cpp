@@ -215,6 +215,40 @@ TEST_F(WebCommandLine, AnEmptyDatabaseIsNamedAlikeInBothModes) {
   EXPECT_EQ(fs::file_size(chrome / "History"), 0u);
 }
 
+// A profile left alone is named once per run, however many options meet it:
+// one status line that says what to do, one item on standard error, status 1;
+// the profiles beside it are cleaned all the same.
+TEST_F(WebCommandLine, AProfileLeftAloneIsNamedOnceOnStandardErrorWithStatusOne) {
+  writeFile(firefox / "profiles.ini",
+            "[Profile0]\nIsRelative=1\nPath=Profiles/x.default\n[Profile1]\nIsRelative=0\n"
+            "Path=C:\\users\\me\\Documents\\kept.default\n");
+  inDatabase(profile.profile / "Documents" / "kept.default" / "formhistory.sqlite",
+             "CREATE TABLE moz_formhistory(id INTEGER PRIMARY KEY, fieldname TEXT, value TEXT);"
+             "INSERT INTO moz_formhistory VALUES(1,'q','kept words');");
+  const std::wstring path = L"C:\\users\\me\\Documents\\kept.default";
+  const std::wstring line =
+      L"Firefox profile left alone: " + path + L" lies in a folder Tolvane keeps; clean it in Firefox itself";
+  const std::wstring item = path + L" (Firefox profile left alone: lies in a folder Tolvane keeps)";
+  for (const std::vector<std::wstring>& options :
+       {std::vector<std::wstring>{L"/web"}, std::vector<std::wstring>{L"/webforms", L"/webcache", L"/websessions"}}) {
+    SCOPED_TRACE(options.size());
+    const std::map<std::string, std::string> before = filesBelow(profile.profile / "Documents");
+    std::vector<std::wstring> previewArguments = {L"/preview"}, cleanArguments = {L"/clean"};
+    previewArguments.insert(previewArguments.end(), options.begin(), options.end());
+    cleanArguments.insert(cleanArguments.end(), options.begin(), options.end());
+    const Outcome preview = run(profile.platform, previewArguments);
+    const Outcome clean = run(profile.platform, cleanArguments);
+    EXPECT_EQ(preview.lines, clean.lines);
+    EXPECT_EQ(std::count(clean.lines.begin(), clean.lines.end(), line), 1);
+    EXPECT_EQ(preview.errors, std::vector<std::wstring>{L"Would not be erased: " + item});
+    EXPECT_EQ(clean.errors, std::vector<std::wstring>{L"Not erased: " + item});
+    EXPECT_EQ(preview.status, kExitNotErased);
+    EXPECT_EQ(clean.status, kExitNotErased);
+    EXPECT_EQ(filesBelow(profile.profile / "Documents"), before);
+  }
+  EXPECT_EQ(filesHolding(appData, "typed words"), std::vector<std::string>{});
+}
+
 TEST_F(WebCommandLine, TheWatchNamesEachRowStillThereOnceTheCleanIsOver) {
   WatchedPlatform watched(profile.platform);
   const std::wstring folder = L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default";

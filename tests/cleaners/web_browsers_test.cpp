@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cleaners/cleaners.h"
+#include "cleaners/web_profiles.h"
 #include "platform/standin/databases_standin.h"
 #include "platform/standin/registry_standin.h"
 #include "tests/cleaners/browser_profiles.h"
@@ -261,37 +262,49 @@ TEST_F(WebBrowsers, ManyProfilesAndNamesBeyondAsciiAreEachCleanedButNoNameLeadsO
 }
 
 // Links in place of a browser's folders or files, and profiles that lie in
-// folders the program keeps, are passed over; what they lead to stays.
+// folders the program keeps, are passed over, and a profile left alone is
+// named once in the run; what they lead to stays.
 TEST_F(WebBrowsers, LinksAndProfilesInKeptFoldersLeadNowhere) {
   if (!hostMakesLinks(drive.root())) GTEST_SKIP() << "this host makes no links (the real files' tests make them)";
   const fs::path elsewhere = me / "Documents" / "elsewhere";
   struct Case {
     const char* name;
     std::function<void()> plant;
+    std::wstring named;  // the profile named as left alone, if any
   };
+  const std::wstring userData = L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data";
   const Case cases[] = {
       {"the database a link",
        [&] {
          chromeProfile("Default");
          fs::rename(chrome / "Default" / "History", elsewhere / "History");
          fs::create_symlink(elsewhere / "History", chrome / "Default" / "History");
-       }},
+       },
+       L""},
       {"the profile a link",
        [&] {
          fs::create_directories(chrome);
          fs::create_directory_symlink(elsewhere, chrome / "Default");
-       }},
+       },
+       L"Google Chrome profile left alone: " + userData +
+           L"\\Default is a link or lies behind one; clean it in Google Chrome itself"},
       {"the user data a link",
        [&] {
          fs::create_directories(chrome.parent_path());
          fs::create_directory_symlink(elsewhere.parent_path() / "elsewhere-parent", chrome);
          fs::create_directories(elsewhere.parent_path() / "elsewhere-parent");
          fs::create_directory_symlink(elsewhere, elsewhere.parent_path() / "elsewhere-parent" / "Default");
-       }},
+       },
+       L"Google Chrome profiles left alone: " + userData +
+           L" is a link or lies behind one; clean them in Google Chrome itself"},
       {"a Firefox profile in Documents by its full path",
-       [&] { firefoxProfile(elsewhere, "C:\\users\\me\\Documents\\elsewhere", false, "chrome"); }},
+       [&] { firefoxProfile(elsewhere, "C:\\users\\me\\Documents\\elsewhere", false, "chrome"); },
+       L"Firefox profile left alone: C:\\users\\me\\Documents\\elsewhere lies in a folder Tolvane keeps; clean it in "
+       L"Firefox itself"},
       {"a Firefox profile that climbs out",
-       [&] { firefoxProfile(elsewhere, "../../../../Documents/elsewhere", true, "chrome"); }},
+       [&] { firefoxProfile(elsewhere, "../../../../Documents/elsewhere", true, "chrome"); },
+       L"Firefox profile left alone: C:\\users\\me\\AppData\\Roaming\\Mozilla\\Firefox\\../../../../Documents/"
+       L"elsewhere is not named as a folder of its own (a \"..\" in its path); clean it in Firefox itself"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
@@ -306,8 +319,12 @@ TEST_F(WebBrowsers, LinksAndProfilesInKeptFoldersLeadNowhere) {
     std::vector<std::pair<fs::path, std::string>> before;
     for (const auto& entry : fs::directory_iterator(elsewhere))
       before.emplace_back(entry.path(), bytesOf(entry.path()));
+    RunProfiles run;
+    harness.context.webProfiles = &run;
     for (Cleaner* cleaner : {&WebHistory, &WebCookies, &WebCache, &WebForms, &WebSessions}) cleaner(harness.context);
-    EXPECT_TRUE(harness.lines().empty());
+    harness.context.webProfiles = nullptr;
+    EXPECT_EQ(harness.lines(),
+              each.named.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{each.named});
     for (const auto& [file, bytes] : before) EXPECT_EQ(bytesOf(file), bytes) << file;
   }
 }

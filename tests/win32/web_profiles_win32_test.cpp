@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cleaners/cleaners.h"
+#include "cleaners/web_profiles.h"
 #include "platform/utf8_text.h"
 #include "platform/win32/win32_platform.h"
 #include "tests/cleaners/browser_profiles.h"
@@ -464,6 +465,106 @@ TEST(WebProfilesWin32, HostileNamesCleanOnlyTheProfilesTheyNameAndNothingOutside
       for (const auto& [path, bytes] : after) any = any || below(path, folder);
       EXPECT_TRUE(any) << utf8(folder) << " was to be cleaned, not removed";
     }
+  }
+}
+
+// A profile that is there and left alone is named once in a run of the five
+// options, with what to do; what it holds stays, and the profile beside it is
+// cleaned.
+TEST(WebProfilesWin32, EachProfileLeftAloneIsNamedOnceWithWhatToDo) {
+  ASSERT_TRUE(underWine());
+  const std::wstring cyrillic = L"\u041f\u0440\u043e\u0444\u0438\u043b\u044c";
+  struct NamedCase {
+    const char* what;
+    std::function<void(Profiles&)> setUp;
+    std::wstring firefoxPath;  // profiles.ini's one profile, relative; empty: none
+    std::function<std::wstring(const Profiles&)> line;
+  };
+  const NamedCase cases[] = {
+      {"a Chromium profile that is a link",
+       [](Profiles& p) {
+         p.chromium(L"Outside\\P", "outside");
+         p.folder(kUserData);
+         p.links({{std::wstring(kUserData) + L"\\Profile 2", L"Outside\\P"}});
+         p.localState({L"Profile 1", L"Profile 2"});
+       },
+       L"",
+       [](const Profiles& p) {
+         return L"Google Chrome profile left alone: " + p.at(std::wstring(kUserData) + L"\\Profile 2") +
+                L" is a link or lies behind one; clean it in Google Chrome itself";
+       }},
+      {"the user data that is a link",
+       [](Profiles& p) {
+         p.chromium(L"Outside\\UD\\Default", "outside");
+         p.folder(L"Local\\Google\\Chrome");
+         p.links({{std::wstring(kUserData), L"Outside\\UD"}});
+       },
+       L"",
+       [](const Profiles& p) {
+         return L"Google Chrome profiles left alone: " + p.at(kUserData) +
+                L" is a link or lies behind one; clean them in Google Chrome itself";
+       }},
+      {"a Firefox profile that is a link",
+       [](Profiles& p) {
+         p.firefox(L"Outside\\F", "outside");
+         p.folder(kProfiles);
+         p.links({{kProfiles + L"\\linked.default", L"Outside\\F"}});
+       },
+       L"Profiles/linked.default",
+       [](const Profiles& p) {
+         return L"Firefox profile left alone: " + p.at(kProfiles + L"\\linked.default") +
+                L" is a link or lies behind one; clean it in Firefox itself";
+       }},
+      {"a Chromium profile the code page cannot spell",
+       [cyrillic](Profiles& p) {
+         p.chromium(std::wstring(kUserData) + L"\\" + cyrillic, "cyrillic");
+         p.localState({L"Profile 1", cyrillic});
+       },
+       L"",
+       [cyrillic](const Profiles& p) {
+         return L"Google Chrome profile left alone: " + p.at(std::wstring(kUserData) + L"\\" + cyrillic) +
+                L" has a name the system's code page cannot spell; clean it in Google Chrome itself";
+       }},
+  };
+  for (const NamedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Profiles profiles;
+    MovedShellFolders moved({{L"Local AppData", profiles.at(L"Local")},
+                             {L"AppData", profiles.at(L"Roaming")},
+                             {L"Personal", profiles.at(L"Documents")}});
+    profiles.folder(L"Outside");
+    profiles.folder(L"Documents");
+    c.setUp(profiles);
+    if (HasFatalFailure()) return;
+    // A profile that is cleaned beside the one left alone.
+    if (c.what != std::string("the user data that is a link"))
+      profiles.chromium(std::wstring(kUserData) + L"\\Profile 1", "profile-1");
+    if (!c.firefoxPath.empty())
+      profiles.file(std::wstring(kFirefox) + L"\\profiles.ini",
+                    "[Profile0]\r\nName=p\r\nIsRelative=1\r\nPath=" + utf8(c.firefoxPath) + "\r\n");
+    std::map<std::wstring, std::string> outside;
+    for (const auto& [path, bytes] : profiles.files())
+      if (below(path, L"Outside")) outside[path] = bytes;
+
+    Win32Platform real;
+    CleanerHarness harness(real.registry, real.text, false,
+                           {.files = &real.files, .kernel = &real.kernel, .databases = &real.databases});
+    RunProfiles run;
+    harness.context.webProfiles = &run;
+    for (Cleaner* cleaner : {&WebHistory, &WebCookies, &WebCache, &WebForms, &WebSessions}) cleaner(harness.context);
+
+    std::vector<std::wstring> named;
+    for (const std::wstring& line : harness.lines())
+      if (!line.starts_with(L"-->")) named.push_back(line);
+    EXPECT_EQ(named, std::vector<std::wstring>{c.line(profiles)});
+    std::map<std::wstring, std::string> outsideAfter;
+    for (const auto& [path, bytes] : profiles.files()) {
+      if (below(path, L"Outside")) outsideAfter[path] = bytes;
+      if (below(path, std::wstring(kUserData) + L"\\Profile 1")) {
+        EXPECT_EQ(bytes.find(kMarker), std::string::npos) << utf8(path) << " was to be cleaned";
+      }
+    }
+    EXPECT_TRUE(outsideAfter == outside) << "what the profile left alone holds changed";
   }
 }
 
