@@ -25,7 +25,9 @@ class NotingDatabases : public StandinDatabases {
  public:
   using StandinDatabases::StandinDatabases;
   void leftAlone(const std::wstring& item) override { left.push_back(item); }
-  void expectGone(const std::wstring& path, const std::string& query) override { checks.emplace_back(path, query); }
+  void expectGone(const DatabasePlace& place, const std::string& query) override {
+    checks.emplace_back(place.path(), query);
+  }
   std::vector<std::wstring> left;
   std::vector<std::pair<std::wstring, std::string>> checks;
 };

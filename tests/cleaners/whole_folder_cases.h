@@ -24,17 +24,16 @@ using clear_d_cases::TestTree;
 // What a removal leaves alone, noted; nothing else of the databases is asked.
 class NotingDatabases : public Databases {
  public:
-  int openToChange(const std::wstring&, sqlite3** db) override {
+  int openToChange(const DatabasePlace&, sqlite3** db) override {
     *db = nullptr;
     return 14;  // SQLITE_CANTOPEN
   }
-  int openCopy(const std::wstring&, DatabaseCopies&, sqlite3** db) override {
+  int openChangesAside(const DatabasePlace&, ChangesAside&, sqlite3** db) override {
     *db = nullptr;
     return 14;
   }
-  bool isCheckedFile(sqlite3*, FileHandle) override { return false; }
   void leftAlone(const std::wstring& item) override { left.push_back(item); }
-  void expectGone(const std::wstring&, const std::string&) override {}
+  void expectGone(const DatabasePlace&, const std::string&) override {}
   std::vector<std::wstring> left;
 };
 
