@@ -59,7 +59,10 @@ endif()
 add_library(snappy STATIC "${TOLVANE_SNAPPY_DIR}/snappy/snappy.cc" "${TOLVANE_SNAPPY_DIR}/snappy/snappy-sinksource.cc"
                           "${TOLVANE_SNAPPY_DIR}/snappy/snappy-stubs-internal.cc")
 target_include_directories(snappy SYSTEM PUBLIC "${snappy_config}" "${TOLVANE_SNAPPY_DIR}/snappy")
-target_compile_definitions(snappy PRIVATE HAVE_CONFIG_H=1)
+if(NOT WIN32)
+  # The package's Windows config.h is MSVC's; snappy builds without one.
+  target_compile_definitions(snappy PRIVATE HAVE_CONFIG_H=1)
+endif()
 target_compile_options(snappy PRIVATE -w)
 if(TOLVANE_SANITIZE OR TOLVANE_FUZZ)
   # snappy reads unaligned words on x86 by design (its UNALIGNED_LOAD32).

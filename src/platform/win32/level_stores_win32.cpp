@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/store_folder.h"
@@ -11,12 +13,6 @@
 
 namespace tv {
 namespace {
-
-struct FileTraits {
-  using Type = HANDLE;
-  static Type invalid() noexcept { return INVALID_HANDLE_VALUE; }
-  static void close(Type file) noexcept { ::CloseHandle(file); }
-};
 
 class File {
  public:
@@ -119,7 +115,8 @@ class Win32StoreFolder : public StoreFolder {
   std::unique_ptr<StoreFile> create(const std::string& name) override {
     File file = openOrMake(name, GENERIC_READ | GENERIC_WRITE);
     // Emptied only once it is known to be a plain file of its own.
-    if (!file || !::SetFileInformationByHandle(file.get(), FileEndOfFileInfo, &kZero, sizeof kZero)) return nullptr;
+    FILE_END_OF_FILE_INFO empty{};
+    if (!file || !::SetFileInformationByHandle(file.get(), FileEndOfFileInfo, &empty, sizeof empty)) return nullptr;
     return std::make_unique<Win32StoreFile>(std::move(file));
   }
   bool exists(const std::string& name) override {
@@ -150,15 +147,11 @@ class Win32StoreFolder : public StoreFolder {
     File source = openPlain(from, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, OPEN_EXISTING);
     if (!source) return false;
     if (exists(to) && !openPlain(to, FILE_READ_ATTRIBUTES, OPEN_EXISTING)) return false;
-    // The new name relative to the folder held open: it stays in that folder.
-    const std::wstring target = wide(to);
-    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
-    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = TRUE;
-    info->RootDirectory = folder_.get();
-    info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
-    std::copy(target.begin(), target.end(), info->FileName);
-    return ::SetFileInformationByHandle(source.get(), FileRenameInfo, info, static_cast<DWORD>(buffer.size()));
+    // The new name relative to the folder held open, or (where the system
+    // takes no folder handle, as Wine) in full below the folder's final path,
+    // which cannot move while the folder is held: either way, in that folder.
+    return renameTo(source.get(), folder_.get(), wide(to)) ||
+           renameTo(source.get(), nullptr, L"\\??\\" + final_ + L"\\" + wide(to));
   }
   StoreLock lock(const std::string& name, bool mayCreate, bool exclusive, std::unique_ptr<StoreFile>* held) override {
     if (!mayCreate && !exists(name)) return StoreLock::Absent;
@@ -174,7 +167,15 @@ class Win32StoreFolder : public StoreFolder {
   }
 
  private:
-  static constexpr FILE_END_OF_FILE_INFO kZero{};
+  static bool renameTo(HANDLE file, HANDLE root, const std::wstring& target) {
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = root;
+    info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::copy(target.begin(), target.end(), info->FileName);
+    return ::SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size()));
+  }
 
   std::wstring pathOf(const std::string& name) const { return path_ + L"\\" + wide(name); }
 
