@@ -1,7 +1,7 @@
 # Running the libFuzzer targets of tests/fuzz (preset "fuzz"), for the long
 # runs of scripts/fuzz and the short ones of scripts/test. Needs common.sh.
 
-fuzz_targets=(get_reg_string extract_string cache_listing clear_d web_database)
+fuzz_targets=(get_reg_string extract_string cache_listing clear_d web_database level_store)
 
 # An input that takes more than 1 GB, or 10 s, counts as a crash too.
 fuzz_options=(-rss_limit_mb=1024 -timeout=10 -print_final_stats=1)

@@ -5,6 +5,7 @@
 #include "cleaners/cleaners.h"
 #include "cleaners/clear_d.h"
 #include "cleaners/web_database.h"
+#include "cleaners/web_level_stores.h"
 #include "cleaners/web_profiles.h"
 #include "cleaners/whole_folder.h"
 
@@ -133,8 +134,10 @@ void cleanChromium(CleanerContext& context, const BrowserProfile& profile) {
   cleanDatabase(context, profile.browser, profile.folder, chromiumCookies(L"Cookies"));
   if (const std::optional<ComposedFolder> network = composedFolder(context.platform, profile.folder.path, {L"Network"}))
     cleanDatabase(context, profile.browser, *network, chromiumCookies(L"Cookies"));
-  for (const wchar_t* name : {L"Local Storage", L"Session Storage", L"Service Worker", L"File System", L"databases",
-                              L"Shared Dictionary", L"blob_storage"})
+  // Shared by sites and extensions: cleaned key by key.
+  for (const LevelStorePlan& store : {chromiumLocalStorage(), chromiumSessionStorage()})
+    cleanLevelStore(context, profile.browser, profile.folder, store);
+  for (const wchar_t* name : {L"Service Worker", L"File System", L"databases", L"Shared Dictionary", L"blob_storage"})
     clearFolderBelow(context, profile.folder, {name});
   cleanSiteStorage(context, profile);
 }

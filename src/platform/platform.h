@@ -5,6 +5,7 @@
 #include "platform/databases.h"
 #include "platform/files.h"
 #include "platform/kernel.h"
+#include "platform/level_stores.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/text.h"
@@ -25,6 +26,7 @@ struct Platform {
   Kernel& kernel;
   UrlCache& urlCache;
   Databases& databases;
+  LevelStores& levelStores;
 };
 
 }  // namespace tv

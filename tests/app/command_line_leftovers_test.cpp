@@ -53,8 +53,8 @@ TEST(CommandLineLeftovers, EachAwkwardEntryIsErasedWithItsLineOrNamedWithStatusO
   StandinProfile profile;
   profile.files.release("C:\\users\\me\\Temp\\held.tmp");
   AnsiPathRules rules(profile.files);
-  Platform platform{profile.registry,   profile.text,   profile.shell,    profile.user32,   profile.app, rules,
-                    profile.urlHistory, profile.kernel, profile.urlCache, profile.databases};
+  Platform platform{profile.registry,   profile.text,   profile.shell,    profile.user32,    profile.app,        rules,
+                    profile.urlHistory, profile.kernel, profile.urlCache, profile.databases, profile.levelStores};
   std::filesystem::create_directories(profile.profile / "Temp" / std::string(200, 'd') / std::string(150, 'e'));
   for (const std::string& name : cases) makeHostFile(profile.profile / "Temp" / name);
 

@@ -5,6 +5,7 @@
 #include "platform/standin/databases_standin.h"
 #include "platform/standin/files_standin.h"
 #include "platform/standin/kernel_standin.h"
+#include "platform/standin/level_stores_standin.h"
 #include "platform/standin/recording_shell.h"
 #include "platform/standin/recording_user32.h"
 #include "platform/standin/registry_standin.h"
@@ -26,7 +27,8 @@ struct StandinPlatformOf {
   StandinKernel kernel;
   StandinUrlCache urlCache;
   StandinDatabases databases{files, text};
-  Platform platform{registry, text, shell, user32, app, files, urlHistory, kernel, urlCache, databases};
+  StandinLevelStores levelStores{files, text};
+  Platform platform{registry, text, shell, user32, app, files, urlHistory, kernel, urlCache, databases, levelStores};
 
   StandinPlatformOf() { urlCache.deleteFilesThrough(files); }
 };

@@ -13,6 +13,7 @@
 #include "platform/standin/databases_standin.h"
 #include "platform/standin/files_standin.h"
 #include "platform/standin/kernel_standin.h"
+#include "platform/standin/level_stores_standin.h"
 #include "platform/standin/recording_shell.h"
 #include "platform/standin/recording_user32.h"
 #include "platform/standin/standin_app_host.h"
@@ -29,6 +30,7 @@ struct HarnessParts {
   UrlCache* urlCache = nullptr;
   UrlHistory* urlHistory = nullptr;
   Databases* databases = nullptr;
+  LevelStores* levelStores = nullptr;
 };
 
 struct CleanerHarness {
@@ -38,6 +40,10 @@ struct CleanerHarness {
         ownDatabases(given.files && dynamic_cast<StandinFiles*>(given.files) ? *dynamic_cast<StandinFiles*>(given.files)
                                                                              : ownFiles,
                      text),
+        ownLevelStores(given.files && dynamic_cast<StandinFiles*>(given.files)
+                           ? *dynamic_cast<StandinFiles*>(given.files)
+                           : ownFiles,
+                       text),
         platform{registry,
                  text,
                  shell,
@@ -47,7 +53,8 @@ struct CleanerHarness {
                  given.urlHistory ? *given.urlHistory : urlHistory,
                  given.kernel ? *given.kernel : standinKernel,
                  given.urlCache ? *given.urlCache : standinCache,
-                 given.databases ? *given.databases : ownDatabases},
+                 given.databases ? *given.databases : ownDatabases,
+                 given.levelStores ? *given.levelStores : ownLevelStores},
         window("Test", {0, 0, 1000, 1000},
                [&text](const std::wstring& a, const std::wstring& b) { return text.CompareIgnoreCase(a, b); }),
         status(window.add<tk::ListBox>(window, "List1", tk::Twips{0, 0, 100, 100}, sortedStatus)),
@@ -72,6 +79,7 @@ struct CleanerHarness {
   StandinAppHost app;
   StandinFiles ownFiles;
   StandinDatabases ownDatabases;
+  StandinLevelStores ownLevelStores;
   Platform platform;
   tk::Window window;
   tk::ListBox& status;

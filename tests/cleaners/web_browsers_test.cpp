@@ -352,13 +352,13 @@ TEST_F(WebBrowsers, CookiesFormsAndSessionsGoWithALineEachAndExtensionsKeepTheir
 
   for (Cleaner* cleaner : {&WebCookies, &WebForms, &WebSessions}) cleaner(harness.context);
   const std::wstring at = L"-->C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\";
-  EXPECT_EQ(
-      sortedLines(),
-      (std::vector<std::wstring>{
-          L"-->.a.example sid", at + L"Current Tabs", at + L"IndexedDB\\https_a.example_0.indexeddb.leveldb",
-          at + L"IndexedDB\\https_a.example_0.indexeddb.leveldb\\000003.log",
-          at + L"Local Storage\\leveldb\\000003.log", at + L"Sessions\\Session_13300000000000000",
-          at + L"Sessions_Encrypted\\Tabs_13300000000000001", L"-->b.example pref", L"-->email: me@typed.example"}));
+  EXPECT_EQ(sortedLines(),
+            (std::vector<std::wstring>{L"-->.a.example sid", at + L"Current Tabs",
+                                       at + L"IndexedDB\\https_a.example_0.indexeddb.leveldb",
+                                       at + L"IndexedDB\\https_a.example_0.indexeddb.leveldb\\000003.log",
+                                       at + L"Sessions\\Session_13300000000000000",
+                                       at + L"Sessions_Encrypted\\Tabs_13300000000000001", L"-->b.example pref",
+                                       L"-->email: me@typed.example"}));
   EXPECT_EQ(rowsIn(profile / "Web Data", "SELECT name_on_card FROM credit_cards"),
             std::vector<std::string>{"Kept Name"});
   EXPECT_EQ(filesHolding(profile, "cookievalue"), std::vector<std::string>{});
@@ -367,6 +367,8 @@ TEST_F(WebBrowsers, CookiesFormsAndSessionsGoWithALineEachAndExtensionsKeepTheir
   EXPECT_TRUE(fs::exists(profile / "Preferences"));
   EXPECT_FALSE(fs::exists(profile / "IndexedDB" / "https_a.example_0.indexeddb.leveldb"));
   EXPECT_TRUE(fs::is_empty(profile / "Sessions_Encrypted"));
+  // Not a store LevelDB can open: left whole (tests/cleaners/web_level_stores_test.cpp).
+  EXPECT_EQ(bytesOf(profile / "Local Storage" / "leveldb" / "000003.log"), "https://a.example site-store");
 }
 
 }  // namespace

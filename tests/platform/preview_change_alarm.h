@@ -222,6 +222,23 @@ class AlarmDatabases : public Databases {
   ChangeAlarm& alarm_;
 };
 
+class AlarmLevelStores : public LevelStores {
+ public:
+  AlarmLevelStores(LevelStores& real, ChangeAlarm& alarm) : real_(real), alarm_(alarm) {}
+  std::unique_ptr<StoreEnv> envToChange(const std::wstring& path, const std::wstring&) override {
+    alarm_.raise("envToChange " + std::string(path.begin(), path.end()));
+    return nullptr;
+  }
+  std::unique_ptr<StoreEnv> envToRead(const std::wstring& path, const std::wstring& final) override {
+    return real_.envToRead(path, final);
+  }
+  void leftAlone(const std::wstring& item) override { real_.leftAlone(item); }
+
+ private:
+  LevelStores& real_;
+  ChangeAlarm& alarm_;
+};
+
 class AlarmUrlHistory : public UrlHistory {
  public:
   AlarmUrlHistory(UrlHistory& real, ChangeAlarm& alarm) : real_(real), alarm_(alarm) {}
@@ -295,7 +312,9 @@ struct AlarmPlatform {
         urlHistory(real.urlHistory, alarm),
         urlCache(real.urlCache, alarm),
         databases(real.databases, alarm),
-        platform{registry, real.text, shell, user32, app, files, urlHistory, real.kernel, urlCache, databases} {}
+        levelStores(real.levelStores, alarm),
+        platform{registry,   real.text,   shell,    user32,    app,        files,
+                 urlHistory, real.kernel, urlCache, databases, levelStores} {}
   AlarmPlatform(const AlarmPlatform&) = delete;
   AlarmPlatform& operator=(const AlarmPlatform&) = delete;
 
@@ -308,10 +327,11 @@ struct AlarmPlatform {
   AlarmUrlHistory urlHistory;
   AlarmUrlCache urlCache;
   AlarmDatabases databases;
+  AlarmLevelStores levelStores;
   Platform platform;
 };
 
 // An area added to Platform is watched here too before this builds again.
-static_assert(sizeof(Platform) == 10 * sizeof(void*), "AlarmPlatform watches every area of Platform");
+static_assert(sizeof(Platform) == 11 * sizeof(void*), "AlarmPlatform watches every area of Platform");
 
 }  // namespace tv

@@ -18,6 +18,7 @@
 #include "platform/preview/preview_databases.h"
 #include "platform/preview/preview_files.h"
 #include "platform/preview/preview_kernel.h"
+#include "platform/preview/preview_level_stores.h"
 #include "platform/preview/preview_refusals.h"
 #include "platform/preview/preview_registry.h"
 #include "platform/preview/preview_shell.h"
@@ -36,7 +37,7 @@ namespace tv {
 // wrapper does not build until it decides to pass, model or refuse it. One
 // given a body in the interface runs that body in a wrapper, never the real
 // backend's.)
-inline constexpr std::size_t kPreviewWrappedAreas = 10;
+inline constexpr std::size_t kPreviewWrappedAreas = 11;
 static_assert(sizeof(Platform) == kPreviewWrappedAreas * sizeof(void*),
               "Platform has an area the preview does not wrap: give it a Preview wrapper and count it here");
 
@@ -52,7 +53,8 @@ struct PreviewPlatform {
         urlHistory(real.urlHistory, urlCache),
         kernel(real.kernel),
         databases(real.databases),
-        platform{registry, text, shell, user32, app, files, urlHistory, kernel, urlCache, databases} {}
+        levelStores(real.levelStores),
+        platform{registry, text, shell, user32, app, files, urlHistory, kernel, urlCache, databases, levelStores} {}
   PreviewPlatform(const PreviewPlatform&) = delete;
   PreviewPlatform& operator=(const PreviewPlatform&) = delete;
 
@@ -67,6 +69,7 @@ struct PreviewPlatform {
   PreviewUrlHistory urlHistory;
   PreviewKernel kernel;
   PreviewDatabases databases;
+  PreviewLevelStores levelStores;
   Platform platform;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/watch/not_erased.h"
 #include "platform/watch/watched_databases.h"
 #include "platform/watch/watched_files.h"
+#include "platform/watch/watched_level_stores.h"
 #include "platform/watch/watched_registry.h"
 #include "platform/watch/watched_url_cache.h"
 
@@ -19,8 +20,9 @@ struct WatchedPlatform {
         files(inner.files, inner.text, notErased),
         urlCache(inner.urlCache, notErased),
         databases(inner.databases, inner.text, notErased),
-        platform{registry, inner.text,       inner.shell,  inner.user32, inner.app,
-                 files,    inner.urlHistory, inner.kernel, urlCache,     databases} {}
+        levelStores(inner.levelStores, inner.text, notErased),
+        platform{registry,         inner.text,   inner.shell, inner.user32, inner.app,  files,
+                 inner.urlHistory, inner.kernel, urlCache,    databases,    levelStores} {}
   WatchedPlatform(const WatchedPlatform&) = delete;
   WatchedPlatform& operator=(const WatchedPlatform&) = delete;
 
@@ -38,6 +40,7 @@ struct WatchedPlatform {
   WatchedFiles files;
   WatchedUrlCache urlCache;
   WatchedDatabases databases;
+  WatchedLevelStores levelStores;
   Platform platform;
 };
 

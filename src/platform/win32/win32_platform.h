@@ -6,6 +6,7 @@
 #include "platform/win32/databases_win32.h"
 #include "platform/win32/files_win32.h"
 #include "platform/win32/kernel_win32.h"
+#include "platform/win32/level_stores_win32.h"
 #include "platform/win32/registry_win32.h"
 #include "platform/win32/shell_win32.h"
 #include "platform/win32/text_win32.h"
@@ -26,7 +27,8 @@ struct Win32Platform {
   Win32Kernel kernel;
   Win32UrlCache urlCache;
   Win32Databases databases;
-  Platform platform{registry, text, shell, user32, app, files, urlHistory, kernel, urlCache, databases};
+  Win32LevelStores levelStores;
+  Platform platform{registry, text, shell, user32, app, files, urlHistory, kernel, urlCache, databases, levelStores};
 };
 
 }  // namespace tv
