@@ -189,6 +189,7 @@ TEST_F(WebCommandLine, AHistoryOfEveryOddShapeIsPreviewedAsItIsCleaned) {
     std::function<void()> make;
     const wchar_t* line;  // a line both list; none when the file is left alone
     bool listsAfter;      // whether the row the browser wrote last is listed
+    bool alike = false;   // only that both modes agree: what SQLite makes of it is its own
   };
   const Case cases[] = {
       {"one byte", [&] { writeFile(history, "x"); }, nullptr, false},
@@ -215,6 +216,16 @@ TEST_F(WebCommandLine, AHistoryOfEveryOddShapeIsPreviewedAsItIsCleaned) {
       {"a log not yet in the file",
        [&] { crashedDuring("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;", after, "-wal", true); },
        L"-->https://a.example/seen", true},
+      {"a hot journal beside a log",
+       [&] {
+         crashedDuring("PRAGMA synchronous=OFF; BEGIN;", after, "-journal", false);
+         const std::string journal = bytesOf(history.string() + "-journal");
+         fs::remove(history.string() + "-journal");
+         crashedDuring("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;",
+                       "INSERT INTO urls VALUES(4,'https://d.example/logged','D',1,0,4,0);", "-wal", true);
+         writeFile(history.string() + "-journal", journal);
+       },
+       nullptr, false, true},
   };
   const std::wstring path = L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\History";
   for (const Case& c : cases) {
@@ -235,6 +246,7 @@ TEST_F(WebCommandLine, AHistoryOfEveryOddShapeIsPreviewedAsItIsCleaned) {
     for (std::size_t i = 0; i < clean.errors.size(); ++i)
       EXPECT_EQ(L"Would not be erased: " + clean.errors[i].substr(std::wstring(L"Not erased: ").size()),
                 preview.errors[i]);
+    if (c.alike) continue;
     const auto lists = [&](const std::wstring& line) {
       return std::find(clean.lines.begin(), clean.lines.end(), line) != clean.lines.end();
     };
