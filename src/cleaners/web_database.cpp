@@ -72,15 +72,27 @@ bool hasTables(sqlite3* db, const DatabaseStep& step) {
   return true;
 }
 
-// The file stored in another program's folder is untrusted: nothing stored in
-// it runs (triggers, views, functions its schema names), nothing is loaded.
-void distrust(sqlite3* db) {
-  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_QPSG, 0, nullptr);
-  sqlite3_busy_timeout(db, 0);
+// VACUUM makes every table and index the file stores again from the text
+// its schema keeps. One this SQLite cannot make (a collation or function it
+// does not have) would stop the clean after its erase, in the clean only:
+// each is first made in an empty database in memory, as VACUUM makes it
+// (the first statement of a text beginning "CRE"; SQLite's own tables aside).
+bool rebuildable(sqlite3* db) {
+  const std::optional<std::vector<std::string>> schema =
+      rowsOf(db,
+             "SELECT sql FROM main.sqlite_schema WHERE type IN ('table', 'index') AND sql IS NOT NULL "
+             "AND coalesce(rootpage, 1) > 0 AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY type = 'index'");
+  if (!schema) return false;
+  sqlite3* opened = nullptr;
+  const int result = sqlite3_open_v2(":memory:", &opened, SQLITE_OPEN_READWRITE, nullptr);
+  Database rehearsal(opened);
+  if (result != SQLITE_OK) return false;
+  for (const std::string& sql : *schema) {
+    if (!sql.starts_with("CRE")) return false;
+    Statement statement = prepare(rehearsal.get(), sql);
+    if (!statement || sqlite3_step(statement.get()) != SQLITE_DONE) return false;
+  }
+  return true;
 }
 
 // The statement that counts the rows a plan's statement means to change:
@@ -142,7 +154,6 @@ class DatabaseClean {
     if ((openResult & 0xFF) == SQLITE_AUTH) return leave(L"not a plain file of its profile");
     if ((openResult & 0xFF) == SQLITE_READONLY) return leave(L"read-only: cannot be changed");
     if (openResult != SQLITE_OK) return leave(L"cannot be opened");
-    distrust(db.get());
     int aside = 0;
     sqlite3_file_control(db.get(), "main", kFileControlChangesAside, &aside);
     // Held alone from the first read on (the open took the exclusive locking
@@ -155,7 +166,7 @@ class DatabaseClean {
     if (!tv::run(db.get(), aside ? "PRAGMA journal_mode = OFF; PRAGMA secure_delete = OFF"
                                  : "PRAGMA journal_size_limit = 0; PRAGMA secure_delete = ON") ||
         !tv::run(db.get(), "PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 0; PRAGMA foreign_keys = OFF"))
-      return leave(refusedOr(db.get(), L"cannot be opened"));
+      return leave(refusedOr(db.get(), isDamaged(db.get()) ? L"damaged" : L"cannot be opened"));
     const int begin = sqlite3_exec(db.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
     if (isBusy(begin)) return inUse();
     if (begin != SQLITE_OK) return leave(refusedOr(db.get(), L"damaged"));
@@ -180,6 +191,12 @@ class DatabaseClean {
 
  private:
   static bool isBusy(int result) { return (result & 0xFF) == SQLITE_BUSY || (result & 0xFF) == SQLITE_LOCKED; }
+  // A file that is no database, or a damaged one: whichever statement first
+  // reads it says so (the preview's first pragma reads it, the clean's do not).
+  static bool isDamaged(sqlite3* db) {
+    const int code = sqlite3_errcode(db) & 0xFF;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+  }
 
   // Why a step failed: a side file SQLite met that is no plain file of the
   // profile (a link planted as its journal, say), or `otherwise`.
@@ -203,6 +220,7 @@ class DatabaseClean {
   std::optional<DatabaseResult> change(sqlite3* db) {
     std::optional<std::vector<std::string>> check = rowsOf(db, "PRAGMA quick_check(1)");
     if (!check || check->size() != 1 || (*check)[0] != "ok") return fail(L"damaged");
+    if (!rebuildable(db)) return fail(L"of a layout Tolvane does not know");
     for (const auto* steps : {&plan_.collect, &plan_.lines, &plan_.erase})
       for (const DatabaseStep& step : *steps)
         if (!step.optional && !hasTables(db, step)) return fail(L"of a layout Tolvane does not know");

@@ -68,6 +68,12 @@ std::map<std::string, std::weak_ptr<Connection>>& connections() {
   return open;
 }
 
+// Where a file's changes are kept: by the folder's final path, so that a
+// folder reached by two spellings keeps one set of changes.
+std::wstring asideKey(const Connection& c, const std::wstring& name) {
+  return (c.place.folderFinal.empty() ? c.place.folder : c.place.folderFinal) + L"\\" + name;
+}
+
 constexpr const char* kSuffixes[] = {"-journal", "-wal", ""};
 
 // The connection a name SQLite asks for belongs to, and the plain file name
@@ -424,7 +430,7 @@ int openFile(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
         result = c.folder->open(open->name, FileAccess::ReadWrite, &probe);
         if (result == SQLITE_OK && !couldTakeExclusively(*probe)) result = SQLITE_BUSY;
       }
-      open->aside = c.aside->of(c.place.folder + L"\\" + open->name);
+      open->aside = c.aside->of(asideKey(c, open->name));
       AsideFile& a = *open->aside;
       if (result == SQLITE_OK) result = learnAside(c, open->name, a);
       if (result == SQLITE_OK && !a.exists) {
@@ -448,7 +454,7 @@ int deleteFile(sqlite3_vfs*, const char* name, int) {
   std::shared_ptr<Connection> c = connectionOf(name, &file);
   if (!c) return SQLITE_IOERR_DELETE;
   if (c->aside) {
-    forgetAside(*c->aside->of(c->place.folder + L"\\" + file));
+    forgetAside(*c->aside->of(asideKey(*c, file)));
     return SQLITE_OK;
   }
   const int result = c->folder->remove(file);
@@ -465,7 +471,7 @@ int accessFile(sqlite3_vfs*, const char* name, int, int* result) {
     *result = c->folder->exists(file) ? 1 : 0;
     return SQLITE_OK;
   }
-  AsideFile& a = *c->aside->of(c->place.folder + L"\\" + file);
+  AsideFile& a = *c->aside->of(asideKey(*c, file));
   learnAside(*c, file, a);
   *result = a.exists ? 1 : 0;
   return SQLITE_OK;
@@ -523,8 +529,14 @@ int openCheckedDatabase(std::unique_ptr<DatabaseFolder> folder, const DatabasePl
   // only finds it while SQLite has that file open.
   int result = sqlite3_open_v2(key.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, vfs->zName);
   connection.reset();
-  if (result == SQLITE_OK) result = sqlite3_exec(*db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
-  return result;
+  if (result != SQLITE_OK) return result;
+  sqlite3_db_config(*db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite3_db_config(*db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+  sqlite3_db_config(*db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(*db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(*db, SQLITE_DBCONFIG_ENABLE_QPSG, 0, nullptr);
+  sqlite3_busy_timeout(*db, 0);
+  return sqlite3_exec(*db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
 }
 
 }  // namespace tv

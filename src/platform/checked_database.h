@@ -43,7 +43,7 @@ class ChangesAside {
   ~ChangesAside();
   ChangesAside(const ChangesAside&) = delete;
   ChangesAside& operator=(const ChangesAside&) = delete;
-  // The changes of the file at `path` (the folder's path and the name).
+  // The changes of the file at `path` (the folder's final path and the name).
   std::shared_ptr<AsideFile> of(const std::wstring& path);
   // The bytes held in memory for all files, for the preview's bound.
   std::size_t bytesHeld() const;
@@ -54,7 +54,10 @@ class ChangesAside {
 
 // sqlite3_open_v2 on the database `place` names, through `folder` (the
 // backend's files of place.folder). `aside` null: to be changed; otherwise
-// its changes kept there. SQLite's result code (or the folder's, see
+// its changes kept there. The file is another program's and untrusted:
+// nothing stored in it runs on any connection this opens (no trigger, no
+// view, no function its schema names), and nothing waits for a lock.
+// SQLite's result code (or the folder's, see
 // database_folder.h); `*db` is set either way and closed by the caller.
 int openCheckedDatabase(std::unique_ptr<DatabaseFolder> folder, const DatabasePlace& place, ChangesAside* aside,
                         sqlite3** db);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -249,6 +250,104 @@ TEST_F(WebCommandLine, AProfileLeftAloneIsNamedOnceOnStandardErrorWithStatusOne)
   EXPECT_EQ(filesHolding(appData, "typed words"), std::vector<std::string>{});
 }
 
+// The History as a crashed browser, another program or a damaged disk
+// leaves it: the preview lists and names exactly what the clean then does,
+// with the same status, and changes no byte.
+TEST_F(WebCommandLine, AHistoryOfEveryOddShapeIsPreviewedAsItIsCleaned) {
+  const fs::path history = chrome / "History";
+  const std::string after = "INSERT INTO urls VALUES(3,'https://c.example/after','C',1,0,3,0);";
+  // The side file as it was while `sql` ran, put back once the file is closed:
+  // a transaction the browser never finished (its journal is hot), or one it
+  // wrote to its log only (the log's frames are not yet in the file).
+  auto crashedDuring = [&](const std::string& setup, const std::string& sql, const char* side, bool mainToo) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(history.string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, (setup + sql).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    const fs::path sidePath = history.string() + side;
+    const std::string sideBytes = bytesOf(sidePath), mainBytes = bytesOf(history);
+    ASSERT_FALSE(sideBytes.empty());
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    writeFile(sidePath, sideBytes);
+    if (mainToo) writeFile(history, mainBytes);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const wchar_t* line;  // a line both list; none when the file is left alone
+    bool listsAfter;      // whether the row the browser wrote last is listed
+    bool alike = false;   // only that both modes agree: what SQLite makes of it is its own
+  };
+  const Case cases[] = {
+      {"one byte", [&] { writeFile(history, "x"); }, nullptr, false},
+      {"a page of other bytes", [&] { writeFile(history, std::string(4096, 'x')); }, nullptr, false},
+      {"pages of 512 bytes", [&] { inDatabase(history, "PRAGMA page_size=512; VACUUM;"); },
+       L"-->https://a.example/seen", false},
+      {"pages of 64 KiB", [&] { inDatabase(history, "PRAGMA page_size=65536; VACUUM;"); }, L"-->https://a.example/seen",
+       false},
+      {"its first page only",
+       [&] {
+         inDatabase(history, "PRAGMA page_size=512; VACUUM;");
+         fs::resize_file(history, 512);
+       },
+       nullptr, false},
+      {"a table of a collation this program does not have",
+       [&] {
+         inDatabase(history,
+                    "CREATE TABLE other(x TEXT); PRAGMA writable_schema=ON;"
+                    "UPDATE sqlite_schema SET sql='CREATE TABLE other(x TEXT COLLATE elsewhere)' WHERE name='other';");
+       },
+       nullptr, false},
+      {"a hot journal", [&] { crashedDuring("PRAGMA synchronous=OFF; BEGIN;", after, "-journal", false); },
+       L"-->https://a.example/seen", false},
+      {"a log not yet in the file",
+       [&] { crashedDuring("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;", after, "-wal", true); },
+       L"-->https://a.example/seen", true},
+      {"a hot journal beside a log",
+       [&] {
+         crashedDuring("PRAGMA synchronous=OFF; BEGIN;", after, "-journal", false);
+         const std::string journal = bytesOf(history.string() + "-journal");
+         fs::remove(history.string() + "-journal");
+         crashedDuring("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;",
+                       "INSERT INTO urls VALUES(4,'https://d.example/logged','D',1,0,4,0);", "-wal", true);
+         writeFile(history.string() + "-journal", journal);
+       },
+       nullptr, false, true},
+  };
+  const std::wstring path = L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\History";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* side : {"", "-journal", "-wal"}) fs::remove(history.string() + side);
+    inDatabase(history, std::string(kChromiumHistorySchema) +
+                            "INSERT INTO urls VALUES(1,'https://a.example/seen','A',3,0,1,0);"
+                            "INSERT INTO visits VALUES(1,1,1,0,0);");
+    c.make();
+    const std::map<std::string, std::string> before = filesBelow(chrome);
+    const Outcome preview = run(profile.platform, {L"/preview", L"/webhistory"});
+    EXPECT_EQ(filesBelow(chrome), before) << "the preview changed the profile";
+    const Outcome clean = run(profile.platform, {L"/clean", L"/webhistory"});
+
+    EXPECT_EQ(preview.lines, clean.lines);
+    EXPECT_EQ(preview.status, clean.status);
+    ASSERT_EQ(preview.errors.size(), clean.errors.size());
+    for (std::size_t i = 0; i < clean.errors.size(); ++i)
+      EXPECT_EQ(L"Would not be erased: " + clean.errors[i].substr(std::wstring(L"Not erased: ").size()),
+                preview.errors[i]);
+    if (c.alike) continue;
+    const auto lists = [&](const std::wstring& line) {
+      return std::find(clean.lines.begin(), clean.lines.end(), line) != clean.lines.end();
+    };
+    EXPECT_EQ(lists(L"-->https://c.example/after"), c.listsAfter);
+    if (c.line) {
+      EXPECT_TRUE(lists(c.line));
+      EXPECT_EQ(clean.errors, std::vector<std::wstring>{});
+    } else {
+      ASSERT_EQ(clean.errors.size(), 1u);
+      EXPECT_TRUE(clean.errors[0].starts_with(L"Not erased: " + path + L" (")) << clean.errors[0];
+    }
+  }
+}
+
 TEST_F(WebCommandLine, TheWatchNamesEachRowStillThereOnceTheCleanIsOver) {
   WatchedPlatform watched(profile.platform);
   const std::wstring folder = L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default";
@@ -258,6 +357,34 @@ TEST_F(WebCommandLine, TheWatchNamesEachRowStillThereOnceTheCleanIsOver) {
   for (const NotErased::Item& item : watched.notErasedItems()) named.push_back(item.text);
   EXPECT_EQ(named, (std::vector<std::string>{"https://a.example/seen", "https://b.example/kept"}));
   EXPECT_FALSE(fs::exists(chrome / "None"));
+}
+
+// By the time the watch looks again, another program may have put a view in
+// the place of a table the clean emptied. Nothing the file stores runs (a
+// view may run without end): the view is not read, the database is named.
+TEST_F(WebCommandLine, TheWatchRunsNothingTheFileStores) {
+  inDatabase(chrome / "History",
+             "ALTER TABLE urls RENAME TO urls_before; CREATE VIEW urls AS SELECT 'https://view.example/' AS url;");
+  WatchedPlatform watched(profile.platform);
+  const std::wstring folder = L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default";
+  watched.platform.databases.expectGone({folder, folder, L"History"}, "SELECT url FROM main.urls");
+  std::vector<std::string> named;
+  for (const NotErased::Item& item : watched.notErasedItems()) named.push_back(item.text);
+  EXPECT_EQ(named,
+            std::vector<std::string>{"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\History"});
+}
+
+// A profile the profiles list names twice, once by a path of its own
+// spelling: the preview lists its rows once, as the clean erases them once.
+TEST_F(WebCommandLine, AProfileNamedTwiceIsPreviewedOnceAsItIsCleanedOnce) {
+  writeFile(firefox / "profiles.ini",
+            "[Profile0]\nIsRelative=1\nPath=Profiles/x.default\n"
+            "[Profile1]\nIsRelative=0\nPath=c:\\users\\me\\AppData\\Roaming\\Mozilla\\Firefox\\Profiles\\x.default\n");
+  const Outcome preview = run(profile.platform, {L"/preview", L"/webforms"});
+  const Outcome clean = run(profile.platform, {L"/clean", L"/webforms"});
+  EXPECT_EQ(std::count(clean.lines.begin(), clean.lines.end(), L"-->q: typed words"), 1);
+  EXPECT_EQ(preview.lines, clean.lines);
+  EXPECT_EQ(preview.status, clean.status);
 }
 
 }  // namespace

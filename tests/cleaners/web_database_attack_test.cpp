@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,25 @@ TEST_F(WebDatabaseAttacks, WhatTheSchemaStoresNeverTurnsAStatementAgainstTheBook
            rest},
       {"a unique index on an expression of the counters",
        placesWith("", "") + rest + "CREATE UNIQUE INDEX counted ON moz_places(visit_count + typed * 1000);"},
+      {"counters unique, a conflict ignored", placesWith("", ", UNIQUE(visit_count, typed) ON CONFLICT IGNORE") + rest},
+      {"counters unique, a conflict rolling back",
+       placesWith("", ", UNIQUE(visit_count, typed) ON CONFLICT ROLLBACK") + rest},
+      {"a check the reset breaks", placesWith("", ", CHECK (visit_count > 0 OR id > 5)") + rest},
+      {"places without row ids, counted from their own key",
+       std::regex_replace(placesWith("", ""), std::regex("\\);$"), ") WITHOUT ROWID;") + rest},
+      {"places numbered by AUTOINCREMENT",
+       std::regex_replace(placesWith("", ""), std::regex("id INTEGER PRIMARY KEY"),
+                          "id INTEGER PRIMARY KEY AUTOINCREMENT", std::regex_constants::format_first_only) +
+           rest},
+      {"bookmarks naming their pages by text",
+       placesWith("", "") + std::regex_replace(rest, std::regex("fk INTEGER"), "fk TEXT")},
+      {"places as a view over another table",
+       std::regex_replace(placesWith("", ""), std::regex("TABLE moz_places\\("), "TABLE moz_places_kept(") +
+           "CREATE VIEW moz_places AS SELECT * FROM moz_places_kept;"
+           "CREATE TRIGGER planted INSTEAD OF INSERT ON moz_places BEGIN INSERT INTO moz_places_kept(id, url, title,"
+           " rev_host, visit_count, typed, last_visit_date, guid, origin_id) VALUES(NEW.id, NEW.url, NEW.title,"
+           " NEW.rev_host, NEW.visit_count, NEW.typed, NEW.last_visit_date, NEW.guid, NEW.origin_id); END;" +
+           rest},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

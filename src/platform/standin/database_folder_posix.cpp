@@ -84,16 +84,34 @@ bool isPlainName(const std::wstring& name) {
 
 }  // namespace
 
+PosixDatabaseFolder::PosixDatabaseFolder(const fs::path& folder, fs::path canonical)
+    : canonical_(std::move(canonical)) {
+  folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Held only where the walk found it: otherwise every name is refused.
+  if (folder_ >= 0 && whereOpen(folder_) != canonical_) {
+    ::close(folder_);
+    folder_ = -1;
+    elsewhere_ = true;
+  }
+}
+
+PosixDatabaseFolder::~PosixDatabaseFolder() {
+  if (folder_ >= 0) ::close(folder_);
+}
+
 int PosixDatabaseFolder::openChecked(const std::wstring& name, int flags, bool create, int* descriptor) {
   *descriptor = -1;
   if (!isPlainName(name)) return SQLITE_AUTH;
-  const fs::path path = folder_ / fs::path(name);
+  if (folder_ < 0) return elsewhere_ ? SQLITE_AUTH : SQLITE_CANTOPEN;
+  const std::string entry = fs::path(name).string();
   const bool write = (flags & O_ACCMODE) != O_RDONLY;
+  // O_NONBLOCK: a FIFO opened to be read would wait for a writer forever.
+  flags |= O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   bool made = false;
-  int file = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+  int file = ::openat(folder_, entry.c_str(), flags);
   if (file < 0 && create && errno == ENOENT) {
     // Made only where nothing is, a dangling link included: never through one.
-    file = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    file = ::openat(folder_, entry.c_str(), flags | O_CREAT | O_EXCL, 0644);
     if (file < 0 && errno == EEXIST) return SQLITE_AUTH;
     made = file >= 0;
   }
@@ -102,7 +120,8 @@ int PosixDatabaseFolder::openChecked(const std::wstring& name, int flags, bool c
       case ENOENT:
       case ENOTDIR: return SQLITE_CANTOPEN;
       case ELOOP:
-      case EISDIR: return SQLITE_AUTH;
+      case EISDIR:
+      case ENXIO: return SQLITE_AUTH;
       case EACCES:
       case EPERM:
       case EROFS: return write ? SQLITE_READONLY : SQLITE_IOERR;
@@ -113,10 +132,12 @@ int PosixDatabaseFolder::openChecked(const std::wstring& name, int flags, bool c
   const bool plain = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 &&
                      whereOpen(file) == canonical_ / fs::path(name);
   if (!plain) {
-    if (made) ::unlink(path.c_str());
+    if (made) ::unlinkat(folder_, entry.c_str(), 0);
     ::close(file);
     return SQLITE_AUTH;
   }
+  // Reads and writes wait as they do for any file.
+  ::fcntl(file, F_SETFL, ::fcntl(file, F_GETFL) & ~O_NONBLOCK);
   *descriptor = file;
   return SQLITE_OK;
 }
@@ -134,21 +155,23 @@ int PosixDatabaseFolder::remove(const std::wstring& name) {
   const int result = openChecked(name, O_RDONLY, false, &descriptor);
   if (result == SQLITE_CANTOPEN) return SQLITE_OK;
   if (result != SQLITE_OK) return result;
-  // The name removed is the one just checked, relative to the folder the
-  // descriptor's file lies in, and only while it still names that file.
+  // The name removed is the one just checked, in the folder held, and only
+  // while it still names that file.
   struct stat held {
   }, named{};
-  const fs::path path = folder_ / fs::path(name);
-  const bool same = ::fstat(descriptor, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+  const std::string entry = fs::path(name).string();
+  const bool same = ::fstat(descriptor, &held) == 0 &&
+                    ::fstatat(folder_, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                     held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-  const bool removed = same && ::unlink(path.c_str()) == 0;
+  const bool removed = same && ::unlinkat(folder_, entry.c_str(), 0) == 0;
   ::close(descriptor);
   return removed ? SQLITE_OK : SQLITE_IOERR_DELETE;
 }
 
 bool PosixDatabaseFolder::exists(const std::wstring& name) {
   struct stat status {};
-  return isPlainName(name) && ::lstat((folder_ / fs::path(name)).c_str(), &status) == 0;
+  return isPlainName(name) && folder_ >= 0 &&
+         ::fstatat(folder_, fs::path(name).string().c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }  // namespace tv
