@@ -109,6 +109,29 @@ int openError(DWORD error, bool write) {
 
 }  // namespace
 
+Win32DatabaseFolder::Win32DatabaseFolder(std::wstring folder, std::wstring folderFinal)
+    : folder_(std::move(folder)), folderFinal_(std::move(folderFinal)) {
+  const HANDLE handle =
+      ::CreateFileW(folder_.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    missing_ = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (::GetFileInformationByHandle(handle, &information) && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+      !(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && plainFinalPath(handle) == folderFinal_) {
+    held_ = handle;
+    return;
+  }
+  ::CloseHandle(handle);
+}
+
+Win32DatabaseFolder::~Win32DatabaseFolder() {
+  if (held_) ::CloseHandle(static_cast<HANDLE>(held_));
+}
+
 std::wstring Win32DatabaseFolder::finalPathOfFolder(const std::wstring& folder) {
   const HANDLE handle =
       ::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -164,6 +187,7 @@ static int openChecked(const std::wstring& folder, const std::wstring& folderFin
 }
 
 int Win32DatabaseFolder::open(const std::wstring& name, FileAccess access, std::unique_ptr<DatabaseFile>* file) {
+  if (!held_) return missing_ ? SQLITE_CANTOPEN : SQLITE_AUTH;
   const DWORD rights = access == FileAccess::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   HANDLE handle;
   const int result = openChecked(folder_, folderFinal_, name, rights, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -173,6 +197,7 @@ int Win32DatabaseFolder::open(const std::wstring& name, FileAccess access, std::
 }
 
 int Win32DatabaseFolder::remove(const std::wstring& name) {
+  if (!held_) return missing_ ? SQLITE_OK : SQLITE_AUTH;
   HANDLE handle;
   const int result = openChecked(folder_, folderFinal_, name, DELETE | FILE_READ_ATTRIBUTES,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, false, &handle);
@@ -185,6 +210,7 @@ int Win32DatabaseFolder::remove(const std::wstring& name) {
 }
 
 bool Win32DatabaseFolder::exists(const std::wstring& name) {
+  if (!held_) return !missing_;
   const std::wstring path = folder_ + L"\\" + name;
   if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
   // A link whose target is gone still takes the name.

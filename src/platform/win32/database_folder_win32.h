@@ -4,7 +4,9 @@
 // folder's final path and that name (under Wine a link to a file opens its
 // target, which the final path tells). Shared for reading and writing as
 // SQLite shares it, never for deletion: while it is open the file cannot be
-// renamed or replaced.
+// renamed or replaced. The folder itself is held open the same way, checked
+// to be no link and where the walk found it, so that it cannot be swapped
+// for a link to another folder while SQLite works in it.
 #pragma once
 #include <string>
 
@@ -15,8 +17,10 @@ namespace tv {
 class Win32DatabaseFolder : public DatabaseFolder {
  public:
   // `folder` as the walk spells it, `folderFinal` its final path without "\\?\".
-  Win32DatabaseFolder(std::wstring folder, std::wstring folderFinal)
-      : folder_(std::move(folder)), folderFinal_(std::move(folderFinal)) {}
+  Win32DatabaseFolder(std::wstring folder, std::wstring folderFinal);
+  ~Win32DatabaseFolder() override;
+  Win32DatabaseFolder(const Win32DatabaseFolder&) = delete;
+  Win32DatabaseFolder& operator=(const Win32DatabaseFolder&) = delete;
 
   int open(const std::wstring& name, FileAccess access, std::unique_ptr<DatabaseFile>* file) override;
   int remove(const std::wstring& name) override;
@@ -28,6 +32,8 @@ class Win32DatabaseFolder : public DatabaseFolder {
  private:
   std::wstring folder_;
   std::wstring folderFinal_;
+  void* held_ = nullptr;  // the folder's handle; null when it is not where it should be
+  bool missing_ = false;  // there is no such folder: every file is absent
 };
 
 }  // namespace tv
