@@ -81,6 +81,7 @@ struct WebDatabaseAttacks : ::testing::Test {
 };
 
 TEST_F(WebDatabaseAttacks, ASideFilePlantedAsALinkWhileTheCleanRunsReachesNothingOutside) {
+  if (!hostMakesLinks(drive.root())) GTEST_SKIP() << "this host makes no links (the real files' tests plant them)";
   struct Case {
     const char* what;
     const char* journalMode;

@@ -384,8 +384,15 @@ TEST_F(WebBrowsersE2E, LinksPlantedWhileTheCleanRunsReachNothingOutside) {
   Sleep(1500);
 
   EXPECT_TRUE(wholeFile(thesis) == text) << "a document outside the browsers changed";
-  if (clean.status != 0) {
-    EXPECT_NE(clean.errors.find("is not a plain file of its profile"), std::string::npos) << clean.errors;
+  // What is named is a database whose side file met a planted link, as the
+  // clean opened it or as the watch read it again afterwards: no other.
+  std::size_t at = 0;
+  while ((at = clean.errors.find("Not erased: ", at)) != std::string::npos) {
+    const std::string line = clean.errors.substr(at, clean.errors.find('\n', at) - at);
+    EXPECT_TRUE(line.find("\\History") != std::string::npos || line.find("\\Favicons") != std::string::npos ||
+                line.find("\\places.sqlite") != std::string::npos)
+        << line;
+    at += line.size();
   }
   for (const wchar_t* planted : {L"\\History-journal", L"\\Favicons-journal"}) removeFromUnix(chromium + planted);
   removeFromUnix(firefox + L"\\places.sqlite-wal");
