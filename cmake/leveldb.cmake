@@ -1,5 +1,5 @@
 # LevelDB with snappy, for the browsers' stores that sites and extensions
-# share (Local Storage, Session Storage): the sources of a pinned release as
+# share (local and per-tab storage): the sources of a pinned release as
 # the classic-level package on the npm registry ships them (deps/leveldb,
 # deps/snappy). Fetched once into build/third_party and checked against the
 # package's checksum before anything is taken from it; no copy lives in the

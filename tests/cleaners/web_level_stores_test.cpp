@@ -73,7 +73,7 @@ struct WebLevelStores : ::testing::Test {
   fs::path profile =
       drive.root() / "users" / "me" / "AppData" / "Local" / "Google" / "Chrome" / "User Data" / "Default";
   fs::path local = profile / "Local Storage" / "leveldb";
-  fs::path session = profile / "Session Storage";
+  fs::path perTab = profile / "Session Storage";
   std::wstring at = L"C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\";
 
   WebLevelStores() {
@@ -122,26 +122,26 @@ TEST_F(WebLevelStores, SitesLocalStorageGoesExtensionsStaysAndNoErasedByteIsLeft
 
 TEST_F(WebLevelStores, PerTabStorageOfSitesGoesAndAMapAnExtensionSharesStays) {
   const std::string id1 = "dabc53e1_8291_4de5_824f_dab8aa69c846", id2 = "0bc0e3a1_1111_4de5_824f_dab8aa69c846";
-  writeStore(session, {{"version", "1"},
-                       {"next-map-id", "4"},
-                       {"namespace-" + id1 + "-https://site.example/", "1"},
-                       {"namespace-" + id2 + "-https://site.example/", "3"},
-                       {"namespace-" + id1 + "-" + kExtension + "/", "2"},
-                       {"namespace-" + id2 + "-" + kExtension + "/", "3"},
-                       {"map-1-k", "site-tab-secret"},
-                       {"map-2-k", "extension-tab-value"},
-                       {"map-3-k", "shared-map-value"}});
+  writeStore(perTab, {{"version", "1"},
+                      {"next-map-id", "4"},
+                      {"namespace-" + id1 + "-https://site.example/", "1"},
+                      {"namespace-" + id2 + "-https://site.example/", "3"},
+                      {"namespace-" + id1 + "-" + kExtension + "/", "2"},
+                      {"namespace-" + id2 + "-" + kExtension + "/", "3"},
+                      {"map-1-k", "site-tab-secret"},
+                      {"map-2-k", "extension-tab-value"},
+                      {"map-3-k", "shared-map-value"}});
   WebCookies(harness.context);
 
   EXPECT_EQ(harness.lines(), std::vector<std::wstring>{L"-->https://site.example/ (per-tab storage)"});
-  EXPECT_EQ(readStore(session), (StoreEntries{{"version", "1"},
-                                              {"next-map-id", "4"},
-                                              {"namespace-" + id1 + "-" + kExtension + "/", "2"},
-                                              {"namespace-" + id2 + "-" + kExtension + "/", "3"},
-                                              {"map-2-k", "extension-tab-value"},
-                                              {"map-3-k", "shared-map-value"}}));
+  EXPECT_EQ(readStore(perTab), (StoreEntries{{"version", "1"},
+                                             {"next-map-id", "4"},
+                                             {"namespace-" + id1 + "-" + kExtension + "/", "2"},
+                                             {"namespace-" + id2 + "-" + kExtension + "/", "3"},
+                                             {"map-2-k", "extension-tab-value"},
+                                             {"map-3-k", "shared-map-value"}}));
   for (const char* erased : {"site.example", "site-tab-secret"})
-    EXPECT_EQ(filesHolding(session, erased), std::vector<std::string>{}) << erased << " is still readable";
+    EXPECT_EQ(filesHolding(perTab, erased), std::vector<std::string>{}) << erased << " is still readable";
 }
 
 TEST_F(WebLevelStores, AStoreABrowserHoldsIsLeftWholeWithALineToCloseIt) {
