@@ -353,12 +353,11 @@ TEST_F(WebBrowsers, CookiesFormsAndSessionsGoWithALineEachAndExtensionsKeepTheir
   for (Cleaner* cleaner : {&WebCookies, &WebForms, &WebSessions}) cleaner(harness.context);
   const std::wstring at = L"-->C:\\users\\me\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\";
   EXPECT_EQ(sortedLines(),
-            (std::vector<std::wstring>{L"-->.a.example sid", at + L"Current Tabs",
-                                       at + L"IndexedDB\\https_a.example_0.indexeddb.leveldb",
-                                       at + L"IndexedDB\\https_a.example_0.indexeddb.leveldb\\000003.log",
-                                       at + L"Sessions\\Session_13300000000000000",
-                                       at + L"Sessions_Encrypted\\Tabs_13300000000000001", L"-->b.example pref",
-                                       L"-->email: me@typed.example"}));
+            (std::vector<std::wstring>{
+                L"-->.a.example sid", at + L"Current Tabs", at + L"IndexedDB\\https_a.example_0.indexeddb.leveldb",
+                at + L"IndexedDB\\https_a.example_0.indexeddb.leveldb\\000003.log",
+                at + L"Sessions\\Session_13300000000000000", at + L"Sessions_Encrypted\\Tabs_13300000000000001",
+                L"-->b.example pref", L"-->email: me@typed.example"}));
   EXPECT_EQ(rowsIn(profile / "Web Data", "SELECT name_on_card FROM credit_cards"),
             std::vector<std::string>{"Kept Name"});
   EXPECT_EQ(filesHolding(profile, "cookievalue"), std::vector<std::string>{});
